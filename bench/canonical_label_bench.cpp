@@ -12,11 +12,23 @@
 // Cliques: every two nodes linked (directed: both ways).
 // Grids:   a side x side square lattice, node (r, s) linked to (r, s+1) and
 //          (r+1, s) (directed: that way); the argument is the side.
+//
+// Molecule-like families with hydrogens (BM_molecule_label), whose every
+// symmetric part multiplies the tied orders of a search that keeps them all:
+// a carbon with k methyl groups (argument k, 1 + 4k nodes), a ring of n
+// carbons each with two hydrogens (argument n, 3n nodes) and a complete
+// binary tree of identical nodes (argument the depth, 2^(depth+1) - 1 nodes).
+// Besides the time, each reports the largest amount of memory one label
+// takes (peak_bytes: the most bytes allocated at once while labelling, over
+// what was allocated before).
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -26,8 +38,38 @@
 #include "graph/unit_for_chunk.h"
 #include "label/canonical_label_strategy.h"
 
-// The search that keeps every tied order, as the label tests hold it.
+// The search that keeps every tied order, as the label tests hold it, and
+// the test patterns.
+#include "../tests/label/label_test_patterns.h"
 #include "../tests/label/plain_order_search.h"
+
+// Bytes allocated through operator new and not yet freed, and the most at
+// once since the last reset: the memory one label takes.
+namespace {
+std::size_t bytes_in_use = 0;
+std::size_t bytes_peak = 0;
+
+void* counted_allocation(std::size_t size) {
+  void* p = std::malloc(size == 0 ? 1 : size);
+  if (p == nullptr) throw std::bad_alloc();
+  bytes_in_use += malloc_usable_size(p);
+  if (bytes_in_use > bytes_peak) bytes_peak = bytes_in_use;
+  return p;
+}
+
+void counted_release(void* p) noexcept {
+  if (p == nullptr) return;
+  bytes_in_use -= malloc_usable_size(p);
+  std::free(p);
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return counted_allocation(size); }
+void* operator new[](std::size_t size) { return counted_allocation(size); }
+void operator delete(void* p) noexcept { counted_release(p); }
+void operator delete[](void* p) noexcept { counted_release(p); }
+void operator delete(void* p, std::size_t) noexcept { counted_release(p); }
+void operator delete[](void* p, std::size_t) noexcept { counted_release(p); }
 
 namespace {
 
@@ -117,6 +159,46 @@ void BM_plain_label(benchmark::State& state) {
   }
   state.counters["nodes"] = static_cast<double>(chunk->get_node_count());
 }
+
+enum class Molecule { methyl_star, ring_with_hydrogens, binary_tree };
+
+template <Molecule family, bool directed>
+void BM_molecule_label(benchmark::State& state) {
+  murex::label_test::Label_tables tables;
+  const int size = static_cast<int>(state.range(0));
+  const murex::label_test::Pattern pattern = family == Molecule::methyl_star ? murex::label_test::methyl_star(size)
+                                             : family == Molecule::ring_with_hydrogens
+                                                 ? murex::label_test::ring_with_hydrogens(size)
+                                                 : murex::label_test::binary_tree(size);
+  auto chunk = tables.build(pattern);
+  const murex::Canonical_label_strategy_for_directed directed_strategy;
+  const murex::Canonical_label_strategy_for_undirected undirected_strategy;
+  const murex::Canonical_label_strategy& strategy =
+      directed ? static_cast<const murex::Canonical_label_strategy&>(directed_strategy) : undirected_strategy;
+  const std::size_t before = bytes_in_use;
+  bytes_peak = before;
+  {
+    const murex::Canonical_label label = strategy.make_canonical_label(*chunk);
+    benchmark::DoNotOptimize(label.code().data());
+  }
+  state.counters["peak_bytes"] = static_cast<double>(bytes_peak - before);
+  for (auto _ : state) {
+    murex::Canonical_label label = strategy.make_canonical_label(*chunk);
+    benchmark::DoNotOptimize(label.code().data());
+  }
+  state.counters["nodes"] = static_cast<double>(pattern.node_count());
+}
+
+#define MUREX_MOLECULE_BENCH(family, directed, ...)                                      \
+  BENCHMARK_TEMPLATE(BM_molecule_label, family, directed)->Unit(benchmark::kMillisecond) \
+      __VA_ARGS__
+
+MUREX_MOLECULE_BENCH(Molecule::methyl_star, false, ->DenseRange(1, 8));
+MUREX_MOLECULE_BENCH(Molecule::methyl_star, true, ->DenseRange(1, 8));
+MUREX_MOLECULE_BENCH(Molecule::ring_with_hydrogens, false, ->Arg(3)->Arg(4)->Arg(6)->Arg(8)->Arg(16)->Arg(33));
+MUREX_MOLECULE_BENCH(Molecule::ring_with_hydrogens, true, ->Arg(3)->Arg(4)->Arg(6)->Arg(8)->Arg(16)->Arg(33));
+MUREX_MOLECULE_BENCH(Molecule::binary_tree, false, ->DenseRange(1, 6));
+MUREX_MOLECULE_BENCH(Molecule::binary_tree, true, ->DenseRange(1, 6));
 
 // Up to a star of 1024 leaves, a ring of 256 nodes and a clique of 64 nodes;
 // grids up to about 10 s per call (the largest run once).

@@ -10,24 +10,52 @@
 // is the largest are kept. The label's code is the code of the orders kept at
 // the end.
 //
-// Keeping every tied order makes symmetric patterns expensive: a star of k
-// alike leaves keeps k! orders. Orders that a map of the pattern onto itself
-// carries into each other lead to equal shells at every later step, so only
-// one of them needs to be kept: of two unplaced twins (twin_classes.h) only
-// one is tried at each step, which gives exactly the code of the full search.
+// Keeping every tied order one by one makes many patterns expensive, in two
+// ways, and the search below avoids both while keeping exactly the same
+// orders in effect, so the code found is exactly that of the full search:
+//
+// - Nodes that tie because nothing placed is linked to them yet: a group of
+//   hydrogens placed before their carbons is kept in every one of its k!
+//   orders. Such nodes are kept as a block, a run of positions whose nodes
+//   may stand in any order; a kept state stands for every order its blocks
+//   allow. A candidate linked into a block is evaluated with the block's
+//   best arrangement for it (its linked nodes first, by descending label),
+//   which is exactly the best shell any of those orders gives it; whether it
+//   passes the filter does not depend on the arrangement either, except in
+//   one directed case, where the block is taken apart position by position.
+//   Placing the candidate keeps only the arrangements that gave it that
+//   shell: the block splits.
+// - Orders that an automorphism of the pattern carries into each other: a
+//   carbon with k methyl groups has 6^k * k! of them. They lead to equal
+//   shells at every later step, so one of them is kept: of unplaced twins
+//   (twin_classes.h) one is tried at each step, and of the tied candidates
+//   of one kept state, those that an automorphism keeping the state's
+//   blocks and placed nodes carries into each other are found by
+//   Pattern_symmetry and one is kept. Candidates of two different kept
+//   states are never carried into each other once the states themselves
+//   cannot be.
+//
+// Each kept state carries what its next steps read, kept up to date as nodes
+// are placed: for every class of unplaced twins, its links to the placed
+// nodes (its column of the table). A step costs the links of the candidates
+// and of the node placed, not the size of the pattern, and a state with a
+// single successor is advanced in place.
 //
 // All kept orders share their code up to the last fixed position except for
 // the entries of nodes linked to themselves that were placed while their
 // group still had a choice (a shell built while several candidates remain
 // holds 0 there). The comparisons below therefore compare only what can
 // differ: the new shell, and at the last position of a group also those
-// entries.
+// entries. Blocks never mix nodes with different links to themselves.
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "label/canonical_label.h"
 #include "label/pattern_links.h"
+#include "label/pattern_symmetry.h"
 
 namespace murex {
 
@@ -40,54 +68,173 @@ class Order_search {
   Canonical_label run();
 
  private:
-  // One non-zero entry of a code part: its index in the part and the label.
+  static constexpr std::uint32_t none = ~std::uint32_t{0};
+
+  // A link between a placed node and a class of unplaced twins.
+  struct Link_row {
+    std::int32_t node;
+    std::uint32_t label;
+  };
+  // A placed node linked to itself: its position (from 1) and the label.
+  struct Self_row {
+    std::uint32_t position;
+    std::uint32_t label;
+  };
+  // One non-zero entry of a key: its index in the key and the label.
   struct Entry {
     std::uint32_t index;
     std::uint32_t label;
   };
-  // The unplaced candidates of one twin class, tried as its first one: that
-  // one's offset in the group block and its column.
-  struct Choice {
-    std::size_t offset;
-    std::size_t begin;  // its entries in entries_
-    std::size_t end;
-    bool alive;
+  struct Class_state {
+    std::uint32_t unplaced;   // members not placed yet (the first ones of its member range)
+    std::uint32_t in_rows;    // links from placed nodes to the class
+    std::uint32_t out_rows;   // directed: links from the class to placed nodes
+    std::uint32_t candidate;  // index in `candidates`, or none
+    std::uint32_t frontier;   // index in `frontier`, or none
   };
-  struct Row_entry {
-    std::uint32_t row;
-    std::uint32_t choice;
+  // One kept state: a representative order and the blocks of its placed
+  // positions, and what its next steps read.
+  struct Order_state {
+    std::vector<std::int32_t> order;        // the node at each position
+    std::vector<std::uint32_t> position;    // per node: its position
+    std::vector<std::uint32_t> block;       // per placed position: the first position of its block
+    std::vector<std::uint32_t> block_end;   // per block start: one past its last position
+    std::uint32_t wide_blocks = 0;          // blocks of more than one position
+    bool ever_wide = false;                 // positions within blocks were ever rearranged
+    std::uint32_t pending = none;           // start of the block of unlinked group members being placed
+    bool dead = false;                      // taken apart into other states this step
+    std::vector<std::int32_t> members;      // per class range: the unplaced members first
+    std::vector<Class_state> classes;
+    std::vector<Link_row> rows;             // per class: its in-rows, then its out-rows
+    std::vector<std::uint32_t> candidates;  // classes of the current group with unplaced members
+    std::vector<std::uint32_t> frontier;    // the candidates linked to a placed node
+    std::vector<Self_row> selfs;            // placed nodes linked to themselves, by position
+    // The placed nodes and blocks, separated: made when a tie among this
+    // state's candidates first needs it, brought up to date at each use.
+    std::optional<Cell_partition> partition;
+  };
+  // A candidate state that ties with the best: a kept state and the class
+  // whose node it places next (none: the next position of a pending block).
+  struct Child {
+    std::uint32_t state;
+    std::uint32_t cls;
+    bool dropped;
+  };
+  struct Group {
+    std::uint32_t begin;  // positions begin .. end-1
+    std::uint32_t end;
+    std::uint32_t first_class;  // classes first_class .. last_class-1
+    std::uint32_t last_class;
+  };
+  // A placed node linked to a candidate: its block and the labels both ways.
+  struct Neighbour {
+    std::uint32_t block;
+    std::uint32_t in;   // label of the link from it to the candidate, 0 for none
+    std::uint32_t out;  // directed: of the link from the candidate to it
+    std::uint32_t position;
+    std::int32_t node;
   };
 
-  std::vector<std::uint32_t> group_order(Canonical_label& result);
-  void positions_of(const std::int32_t* order);
-  // Appends the links between the fixed positions and `node`, as rows of its
-  // column (index offset `base`), sorted by row.
-  void append_column(std::int32_t node, std::size_t fixed, std::uint32_t base);
-  void choices_of(const std::int32_t* order, std::size_t fixed, std::size_t g);
-  void filter();
-  void offer(const std::int32_t* order, std::size_t p, std::size_t q, const Entry* key, std::size_t size);
-  void several_candidates(std::size_t count, std::size_t fixed, std::size_t g);
-  void one_candidate(std::size_t count, std::size_t fixed);
-  Code encode(const std::int32_t* order);
+  void group_order(Canonical_label& result);
+  void set_up_classes();
+  Order_state first_state() const;
+  void enter_group(Order_state& s, std::size_t group) const;
+  std::int32_t next_member(const Order_state& s, std::uint32_t cls) const;
+  void place(Order_state& s, std::uint32_t cls, std::uint32_t at);
+
+  void several_candidates(std::uint32_t state);
+  void one_candidate(std::uint32_t state);
+  bool group_is_unlinked(const Order_state& s) const;
+  void filter(const Order_state& s);
+  void blocks_filter(std::uint32_t state);
+  void take_apart(std::uint32_t state, std::uint32_t block);
+  void neighbours_of(const Order_state& s, std::uint32_t cls);
+  void key_of(const Order_state& s, std::uint32_t cls, std::uint32_t in_offset, std::uint32_t out_offset);
+  void offer(std::uint32_t state, std::uint32_t cls);
+  void reduce_ties(std::size_t begin, std::size_t end);
+  void reduce_cell(const Order_state& s, std::size_t begin, std::size_t end);
+  void child_partition(const Order_state& s, std::uint32_t cls, Cell_partition& p);
+  void child_blocks(const Order_state& s, std::uint32_t cls, std::vector<std::uint32_t>& block_of);
+  void advance();
+  void rearrange(Order_state& s, std::uint32_t cls);
+  void close_pending(Order_state& s);
+  Code encode(const Order_state& s) const;
 
   Graph& graph_;
   Pattern_links links_;
   std::size_t n_;
-  std::vector<std::int32_t> twin_;
+  std::uint32_t fixed_ = 0;  // positions placed in every kept state
+  std::size_t group_ = 0;    // the group of position fixed_
   std::vector<std::int32_t> start_;
-  std::vector<std::int32_t> orders_;  // flat: N node numbers per order
-  std::vector<std::int32_t> next_;
-  std::vector<std::size_t> position_;
-  std::vector<std::uint64_t> seen_;  // per twin class: stamp of the order that met it
-  std::uint64_t stamp_ = 0;
-  std::vector<Choice> choices_;
-  std::vector<Entry> entries_;
-  std::vector<Row_entry> rows_;
-  std::vector<std::uint32_t> alive_;
-  std::vector<std::uint64_t> in_row_;
-  std::uint64_t row_stamp_ = 0;
+  std::vector<Group> groups_;
+  std::vector<std::uint32_t> group_of_;  // per node
+
+  // Classes of twins, numbered in start order, so that the classes of one
+  // group are consecutive.
+  std::vector<std::uint32_t> class_of_;      // per node
+  std::vector<std::uint32_t> class_begin_;   // member range in Order_state::members
+  std::vector<std::uint32_t> class_size_;
+  std::vector<std::uint32_t> in_begin_;      // row ranges in Order_state::rows
+  std::vector<std::uint32_t> out_begin_;
+  std::uint32_t row_space_ = 0;
+  std::vector<std::uint32_t> in_stamp_;      // per class: the placement that last gave it a row
+  std::vector<std::uint32_t> out_stamp_;
+  std::uint32_t stamp_ = 0;
+
+  std::vector<Order_state> states_;
+  std::vector<Order_state> next_states_;
+  std::vector<Child> children_;
+  std::vector<Entry> key_;
   std::vector<Entry> best_;
   bool have_best_ = false;
+
+  // Filter and key scratch.
+  struct Row_entry {
+    std::uint32_t row;
+    std::uint32_t choice;
+  };
+  std::vector<Row_entry> table_;
+  std::vector<std::uint32_t> alive_;
+  std::vector<char> alive_flag_;
+  std::vector<std::uint64_t> in_row_;
+  std::uint64_t row_stamp_ = 0;
+  std::vector<Neighbour> neighbours_;
+  std::vector<std::uint32_t> seen_;       // per node: stamp
+  std::vector<std::uint32_t> seen_at_;    // per node: index in neighbours_
+  std::uint32_t seen_stamp_ = 0;
+  std::vector<std::uint32_t> arranged_;   // per node: its position in a candidate's best arrangement
+  std::vector<std::uint32_t> arranged_stamp_;
+  std::uint32_t arranged_mark_ = 0;
+  struct Presence {
+    std::vector<std::uint32_t> in;
+    std::vector<std::uint32_t> out;
+  };
+  std::vector<Presence> presence_;
+  std::vector<std::uint32_t> choices_;
+  std::vector<std::vector<Entry>> choice_keys_;
+
+  // Made when the first tie among the candidates of one state needs it.
+  std::unique_ptr<Pattern_symmetry> symmetry_;
+  // Tie reduction scratch: the tied candidates with the cells of their
+  // nodes, the partitions and blocks of the candidates kept so far, a
+  // union-find over the candidates of one cell, and per class its candidate
+  // there.
+  struct Tied {
+    std::uint32_t child;
+    std::uint32_t cell;
+  };
+  struct Kept {
+    Cell_partition partition;
+    std::vector<std::uint32_t> block_of;
+  };
+  std::vector<Tied> tied_;
+  std::vector<Kept> kept_;
+  std::vector<std::uint32_t> parent_of_;
+  std::vector<char> has_kept_;
+  std::vector<std::uint32_t> class_child_;
+  std::vector<std::int32_t> map_;
+  std::vector<std::uint32_t> block_of_;
+  std::vector<std::int32_t> block_nodes_;
 };
 
 }  // namespace murex

@@ -486,6 +486,46 @@ TEST_P(Real_label_property_test, EqualLabelsExactlyForIsomorphicPatterns) {
   EXPECT_GT(distinct_pairs, 100);
 }
 
+// Symmetric molecule-like families and random molecules with hydrogens:
+// every numbering gives the same label, the label encodes the pattern, and
+// labels are equal exactly for isomorphic patterns.
+TEST_P(Real_label_property_test, SymmetricFamiliesAndMoleculesWithHydrogens) {
+  std::mt19937 rng(8080u + (directed() ? 1u : 0u));
+  std::vector<Pattern> bases = {label_test::methyl_star(1), label_test::methyl_star(2),
+                                label_test::ring_with_hydrogens(3), label_test::ring_with_hydrogens(4),
+                                label_test::binary_tree(1), label_test::binary_tree(2)};
+  for (int sample = 0; sample < 12; ++sample) {
+    bases.push_back(label_test::random_molecule(rng, 2 + sample % 4, 2, 2, 0.2, 0.6, directed()));
+  }
+  const Shape shape{4, 2, 0.0, 0.0};
+  int isomorphic_pairs = 0;
+  int distinct_pairs = 0;
+  for (std::size_t b = 0; b < bases.size(); ++b) {
+    const Pattern& base = bases[b];
+    SCOPED_TRACE(::testing::Message() << "pattern " << b << " n=" << base.node_count());
+    const Canonical_label reference = real_label(base);
+    EXPECT_TRUE(isomorphic(decode_real_label(reference, directed()), base, directed()));
+    std::vector<int> permutation = identity_permutation(base.node_count());
+    std::vector<Pattern> variants;
+    for (int k = 0; k < 6; ++k) {
+      std::shuffle(permutation.begin(), permutation.end(), rng);
+      const Pattern other = renumbered(base, permutation, directed(), rng);
+      const Canonical_label label = real_label(other);
+      ASSERT_EQ(label_numbers(label), label_numbers(reference));
+      ASSERT_EQ(label.code(), reference.code());
+      variants.push_back(other);
+      variants.push_back(renumbered(mutated(base, directed(), rng, shape), permutation, directed(), rng));
+    }
+    for (std::size_t i = 0; i < variants.size(); ++i) {
+      const bool iso = isomorphic(variants[i], base, directed());
+      ASSERT_EQ(same_key(real_label(variants[i]), reference), iso) << "variant " << i;
+      ++(iso ? isomorphic_pairs : distinct_pairs);
+    }
+  }
+  EXPECT_GT(isomorphic_pairs, 50);
+  EXPECT_GT(distinct_pairs, 50);
+}
+
 TEST_P(Real_label_property_test, DummyLabelIsTheCodeInNumberOrder) {
   std::mt19937 rng(5150u + (directed() ? 1u : 0u));
   for (int n = 1; n <= 7; ++n) {

@@ -3,9 +3,14 @@
 // small pattern (node labels and links by number) and a fixture that owns the
 // label tables and lays a description out as a chunk graph.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <numeric>
+#include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graph/chunk.h"
@@ -36,8 +41,8 @@ class Label_tables {
   static constexpr int link_label_count = 8;
 
   Label_tables() {
-    for (int k = 1; k <= node_label_count; ++k) node_table.create("n" + std::to_string(k));
-    for (int k = 1; k <= link_label_count; ++k) link_table.create("l" + std::to_string(k));
+    for (int k = 1; k <= node_label_count; ++k) node_table.create(std::string(1, 'n').append(std::to_string(k)));
+    for (int k = 1; k <= link_label_count; ++k) link_table.create(std::string(1, 'l').append(std::to_string(k)));
   }
 
   Node_label* node_label(int number) { return node_table.label_at(number); }
@@ -65,6 +70,99 @@ class Label_tables {
   Node_label_table node_table{&context};
   Link_label_table link_table{&context};
 };
+
+// Symmetric families of molecule-like patterns. Node label 1 stands for
+// carbon, 2 for hydrogen; link label 1 for a single bond.
+
+// A carbon with k methyl groups: 1 + 4k nodes.
+inline Pattern methyl_star(int k) {
+  Pattern p{{1}, {}};
+  for (int m = 0; m < k; ++m) {
+    p.node_labels.push_back(1);
+    const int carbon = p.node_count();
+    p.links.push_back({1, carbon, 1});
+    for (int h = 0; h < 3; ++h) {
+      p.node_labels.push_back(2);
+      p.links.push_back({carbon, p.node_count(), 1});
+    }
+  }
+  return p;
+}
+
+// A ring of n carbons, each with two hydrogens: 3n nodes.
+inline Pattern ring_with_hydrogens(int n) {
+  Pattern p;
+  for (int k = 1; k <= n; ++k) p.node_labels.push_back(1);
+  for (int k = 1; k <= n; ++k) p.links.push_back({k, k % n + 1, 1});
+  for (int k = 1; k <= n; ++k) {
+    for (int h = 0; h < 2; ++h) {
+      p.node_labels.push_back(2);
+      p.links.push_back({k, p.node_count(), 1});
+    }
+  }
+  return p;
+}
+
+// A complete binary tree of identical nodes with `depth` levels below the
+// root, links from parent to child: 2^(depth+1) - 1 nodes.
+inline Pattern binary_tree(int depth) {
+  Pattern p{{1}, {}};
+  for (int k = 1; 2 * k + 1 <= (2 << depth) - 1; ++k) {
+    for (int c = 2 * k; c <= 2 * k + 1; ++c) {
+      p.node_labels.push_back(1);
+      p.links.push_back({k, c, 1});
+    }
+  }
+  return p;
+}
+
+// A random molecule-like pattern: a connected skeleton of `heavy` atoms of
+// up to `heavy_kinds` labels (3 and up), a few ring-closing links and up to
+// three hydrogens on each atom; for directed patterns a hydrogen's link
+// points either way. Nodes are numbered at random.
+inline Pattern random_molecule(std::mt19937& rng, int heavy, int heavy_kinds, int link_kinds, double ring_chance,
+                               double hydrogen_chance, bool directed) {
+  std::uniform_int_distribution<int> heavy_label(3, 2 + heavy_kinds);
+  std::uniform_int_distribution<int> link_label(1, link_kinds);
+  std::bernoulli_distribution coin(0.5);
+  std::bernoulli_distribution ring(ring_chance);
+  std::bernoulli_distribution hydrogen(hydrogen_chance);
+  Pattern p;
+  for (int k = 1; k <= heavy; ++k) p.node_labels.push_back(heavy_label(rng));
+  std::set<std::pair<int, int>> taken;
+  auto add = [&](int a, int b, int label) {
+    if (!taken.insert({std::min(a, b), std::max(a, b)}).second) return;
+    if (coin(rng)) std::swap(a, b);
+    p.links.push_back({a, b, label});
+  };
+  for (int k = 2; k <= heavy; ++k) add(k, std::uniform_int_distribution<int>(1, k - 1)(rng), link_label(rng));
+  for (int a = 1; a <= heavy; ++a) {
+    for (int b = a + 1; b <= heavy; ++b) {
+      if (ring(rng)) add(a, b, link_label(rng));
+    }
+  }
+  for (int a = 1; a <= heavy; ++a) {
+    for (int h = 0; h < 3 && hydrogen(rng); ++h) {
+      p.node_labels.push_back(2);
+      const int node = p.node_count();
+      p.links.push_back(!directed || coin(rng) ? Pattern_link{a, node, 1} : Pattern_link{node, a, 1});
+    }
+  }
+  std::vector<int> permutation(p.node_labels.size());
+  std::iota(permutation.begin(), permutation.end(), 1);
+  std::shuffle(permutation.begin(), permutation.end(), rng);
+  Pattern q;
+  q.node_labels.assign(p.node_labels.size(), 0);
+  for (std::size_t k = 0; k < permutation.size(); ++k) {
+    q.node_labels[static_cast<std::size_t>(permutation[k] - 1)] = p.node_labels[k];
+  }
+  for (const Pattern_link& l : p.links) {
+    q.links.push_back({permutation[static_cast<std::size_t>(l.from - 1)], permutation[static_cast<std::size_t>(l.to - 1)],
+                       l.label});
+  }
+  std::shuffle(q.links.begin(), q.links.end(), rng);
+  return q;
+}
 
 inline std::vector<int> label_numbers(const Canonical_label& label) {
   std::vector<int> numbers;

@@ -11,6 +11,7 @@
 #include <numeric>
 #include <ostream>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -390,6 +391,96 @@ TEST_P(Order_search_test, LastLinkBetweenTwoNodesDecidesTwins) {
   EXPECT_EQ(sizes, (std::vector<int>{1, 1, 1}));
   expect_plain_label(same_last);
   expect_plain_label(different);
+}
+
+// Molecule-like families: their cost once followed the automorphism group
+// (methyl groups, rings with their hydrogens, trees of repeated subtrees) or
+// the orders of hydrogens placed before any of their neighbours.
+TEST_P(Order_search_test, MoleculeFamiliesGetThePlainLabel) {
+  std::mt19937 rng(2718u);
+  std::vector<std::pair<std::string, Pattern>> families;
+  for (int k = 1; k <= 4; ++k) families.emplace_back("methyl star " + std::to_string(k), label_test::methyl_star(k));
+  for (int n = 3; n <= 6; ++n) families.emplace_back("ring with hydrogens " + std::to_string(n), label_test::ring_with_hydrogens(n));
+  for (int d = 1; d <= 3; ++d) families.emplace_back("binary tree " + std::to_string(d), label_test::binary_tree(d));
+  for (const auto& [name, pattern] : families) {
+    SCOPED_TRACE(name);
+    expect_plain_label(pattern);
+    for (int k = 0; k < 3; ++k) expect_plain_label(shuffled(pattern, kind(), rng));
+  }
+}
+
+TEST_P(Order_search_test, RandomMoleculesWithHydrogensGetThePlainLabel) {
+  std::mt19937 rng(31337u + (kind().directed ? 2u : 0u) + (kind().bundled ? 1u : 0u));
+  for (int sample = 0; sample < 1500; ++sample) {
+    const int heavy = std::uniform_int_distribution<int>(1, 8)(rng);
+    const double ring = 0.15 * static_cast<double>(rng() % 3);
+    const double hydrogen = 0.2 + 0.2 * static_cast<double>(rng() % 4);
+    const Pattern pattern = label_test::random_molecule(rng, heavy, 1 + static_cast<int>(rng() % 3),
+                                                        1 + static_cast<int>(rng() % 2), ring, hydrogen, kind().directed);
+    if (pattern.node_count() > 15) continue;
+    SCOPED_TRACE(::testing::Message() << "sample=" << sample << " n=" << pattern.node_count());
+    expect_plain_label(pattern);
+  }
+}
+
+// A group of nodes without links among themselves, placed before the nodes
+// they link to, and candidates linked into it both ways with several labels:
+// every way a candidate can win or lose on its links into such a group.
+Pattern linked_into_unlinked_group(std::mt19937& rng, bool directed) {
+  const int group = 2 + static_cast<int>(rng() % 4);
+  const int others = 1 + static_cast<int>(rng() % 4);
+  const int labels = 1 + static_cast<int>(rng() % 3);
+  std::uniform_int_distribution<int> label(1, labels);
+  Pattern p;
+  p.node_labels.assign(static_cast<std::size_t>(group), 1);
+  p.node_labels.resize(static_cast<std::size_t>(group + others), 2);
+  // Every group node links to the same number of other nodes, so that the
+  // group stays one group in directed patterns too.
+  const int out = 1 + static_cast<int>(rng() % static_cast<unsigned>(std::min(2, others)));
+  std::vector<int> targets(static_cast<std::size_t>(others));
+  std::iota(targets.begin(), targets.end(), group + 1);
+  for (int w = 1; w <= group; ++w) {
+    std::shuffle(targets.begin(), targets.end(), rng);
+    for (int j = 0; j < out; ++j) p.links.push_back({w, targets[static_cast<std::size_t>(j)], label(rng)});
+  }
+  for (int c = group + 1; c <= group + others; ++c) {
+    for (int w = 1; w <= group; ++w) {
+      if (rng() % 3 == 0) p.links.push_back({c, w, label(rng)});
+    }
+    for (int d = group + 1; d <= group + others; ++d) {
+      if (c != d && rng() % 4 == 0) p.links.push_back({c, d, label(rng)});
+    }
+  }
+  if (!directed) {
+    // One link per node pair, so that no link overwrites another.
+    std::set<std::pair<int, int>> seen;
+    std::vector<Pattern_link> kept;
+    for (const Pattern_link& l : p.links) {
+      if (seen.insert({std::min(l.from, l.to), std::max(l.from, l.to)}).second) kept.push_back(l);
+    }
+    p.links = kept;
+  }
+  return p;
+}
+
+TEST_P(Order_search_test, CandidatesLinkedIntoAnUnlinkedGroupGetThePlainLabel) {
+  std::mt19937 rng(4242u + (kind().directed ? 2u : 0u) + (kind().bundled ? 1u : 0u));
+  for (int sample = 0; sample < 3000; ++sample) {
+    const Pattern pattern = linked_into_unlinked_group(rng, kind().directed);
+    SCOPED_TRACE(::testing::Message() << "sample=" << sample);
+    expect_plain_label(shuffled(pattern, kind(), rng));
+  }
+}
+
+// Nodes 1 and 2 are placed first, as one unordered block. Candidate 3 has
+// the best shell with node 1 first; there candidate 4 beats it on their
+// links towards the block, while with node 2 first candidate 3 wins the
+// filter and its shell is the best of the step.
+TEST_P(Order_search_test, CandidateBeatenInItsBestArrangementOnly) {
+  const Pattern pattern{{1, 1, 2, 2}, {{1, 3, 8}, {2, 3, 7}, {3, 2, 1}, {1, 4, 1}, {2, 4, 1}, {4, 1, 1}}};
+  std::mt19937 rng(99u);
+  expect_plain_label(pattern);
+  for (int k = 0; k < 10; ++k) expect_plain_label(shuffled(pattern, kind(), rng));
 }
 
 INSTANTIATE_TEST_SUITE_P(Graph_kinds, Order_search_test, ::testing::ValuesIn(graph_kinds),
