@@ -53,12 +53,22 @@ std::unique_ptr<Canonical_label_strategy_holder>& holder_slot() {
 
 }  // namespace
 
+Canonical_label_strategy_for_directed::Canonical_label_strategy_for_directed()
+    : search_(std::make_unique<Order_search>(true)) {}
+
+Canonical_label_strategy_for_directed::~Canonical_label_strategy_for_directed() = default;
+
 Canonical_label Canonical_label_strategy_for_directed::make_canonical_label(Graph& graph) const {
-  return Order_search(graph, true).run();
+  return search_->run(graph);
 }
 
+Canonical_label_strategy_for_undirected::Canonical_label_strategy_for_undirected()
+    : search_(std::make_unique<Order_search>(false)) {}
+
+Canonical_label_strategy_for_undirected::~Canonical_label_strategy_for_undirected() = default;
+
 Canonical_label Canonical_label_strategy_for_undirected::make_canonical_label(Graph& graph) const {
-  return Order_search(graph, false).run();
+  return search_->run(graph);
 }
 
 Canonical_label Dummy_canonical_label_strategy_for_directed::make_canonical_label(Graph& graph) const {

@@ -15,6 +15,7 @@
 namespace murex {
 
 class Graph;
+class Order_search;
 
 class Canonical_label_strategy {
  public:
@@ -24,12 +25,24 @@ class Canonical_label_strategy {
 
 class Canonical_label_strategy_for_directed final : public Canonical_label_strategy {
  public:
+  Canonical_label_strategy_for_directed();
+  ~Canonical_label_strategy_for_directed() override;
   Canonical_label make_canonical_label(Graph& graph) const override;
+
+ private:
+  // Reused from one pattern to the next: labelling keeps no state between calls.
+  std::unique_ptr<Order_search> search_;
 };
 
 class Canonical_label_strategy_for_undirected final : public Canonical_label_strategy {
  public:
+  Canonical_label_strategy_for_undirected();
+  ~Canonical_label_strategy_for_undirected() override;
   Canonical_label make_canonical_label(Graph& graph) const override;
+
+ private:
+  // Reused from one pattern to the next: labelling keeps no state between calls.
+  std::unique_ptr<Order_search> search_;
 };
 
 class Dummy_canonical_label_strategy_for_directed final : public Canonical_label_strategy {

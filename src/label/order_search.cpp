@@ -37,20 +37,27 @@ int compare_presence(const std::vector<std::uint32_t>& a, const std::vector<std:
 
 }  // namespace
 
-Order_search::Order_search(Graph& graph, bool directed)
-    : graph_(graph), links_(graph, directed), n_(links_.node_count()) {}
-
-Canonical_label Order_search::run() {
+Canonical_label Order_search::run(Graph& graph) {
+  graph_ = &graph;
+  links_.read(graph, directed_);
+  n_ = links_.node_count();
+  fixed_ = 0;
+  group_ = 0;
+  symmetry_read_ = false;
   Canonical_label result;
   if (n_ == 0) return result;
   group_order(result);
   set_up_classes();
   seen_.assign(n_ + 1, 0);
-  seen_at_.assign(n_ + 1, 0);
-  arranged_.assign(n_ + 1, 0);
+  seen_at_.resize(n_ + 1);
+  arranged_.resize(n_ + 1);
   arranged_stamp_.assign(n_ + 1, 0);
-  states_.clear();
-  states_.push_back(first_state());
+  seen_stamp_ = 0;
+  arranged_mark_ = 0;
+  // The first state reuses the storage of a state of the last pattern.
+  if (states_.empty()) states_.emplace_back();
+  states_.resize(1);
+  set_up_first_state(states_.front());
   for (;;) {
     const bool several = groups_[group_].end - fixed_ > 1;
     children_.clear();
@@ -85,7 +92,8 @@ Canonical_label Order_search::run() {
 // of equal label and degree, and the groups from the smallest. Fills the
 // start order, the groups' positions and the node labels.
 void Order_search::group_order(Canonical_label& result) {
-  std::vector<std::int32_t> sequence(n_);
+  std::vector<std::int32_t>& sequence = sequence_;
+  sequence.resize(n_);
   for (std::size_t k = 0; k < n_; ++k) sequence[k] = static_cast<std::int32_t>(k + 1);
   std::stable_sort(sequence.begin(), sequence.end(), [&](std::int32_t x, std::int32_t y) {
     if (links_.node_label(x) != links_.node_label(y)) return links_.node_label(x) < links_.node_label(y);
@@ -96,6 +104,7 @@ void Order_search::group_order(Canonical_label& result) {
     std::size_t size;
   };
   std::vector<Run> runs;
+  runs.reserve(8);
   for (std::size_t k = 0; k < n_; ++k) {
     const auto node = sequence[k];
     if (!runs.empty()) {
@@ -109,12 +118,15 @@ void Order_search::group_order(Canonical_label& result) {
   }
   std::stable_sort(runs.begin(), runs.end(), [](const Run& x, const Run& y) { return x.size < y.size; });
   group_of_.assign(n_ + 1, 0);
+  start_.clear();
+  groups_.clear();
+  result.node_labels().reserve(n_);
   for (const Run& r : runs) {
     const auto begin = static_cast<std::uint32_t>(start_.size());
     for (std::size_t k = r.begin; k < r.begin + r.size; ++k) {
       start_.push_back(sequence[k]);
       group_of_[as_index(sequence[k])] = static_cast<std::uint32_t>(groups_.size());
-      result.node_labels().push_back(graph_.node_at(sequence[k])->get_label());
+      result.node_labels().push_back(graph_->node_at(sequence[k])->get_label());
     }
     groups_.push_back({begin, static_cast<std::uint32_t>(start_.size()), 0, 0});
   }
@@ -123,8 +135,10 @@ void Order_search::group_order(Canonical_label& result) {
 // Twin classes numbered by their first member in start order, so that the
 // classes of a group are consecutive; member and row ranges per class.
 void Order_search::set_up_classes() {
-  const std::vector<std::int32_t> twin = twin_classes(links_);
-  std::vector<std::uint32_t> number(n_ + 1, none);
+  const std::vector<std::int32_t>& twin = twins_.find(links_);
+  // The number of each class by the member that names it (in_stamp_ is free until the end).
+  std::vector<std::uint32_t>& number = in_stamp_;
+  number.assign(n_ + 1, none);
   class_of_.assign(n_ + 1, none);
   std::uint32_t classes = 0;
   for (Group& g : groups_) {
@@ -143,12 +157,12 @@ void Order_search::set_up_classes() {
   out_begin_.assign(classes, 0);
   for (std::size_t v = 1; v <= n_; ++v) ++class_size_[class_of_[v]];
   std::uint32_t rows = 0;
-  std::vector<char> seen(classes, 0);
+  out_stamp_.assign(classes, 0);  // marks the classes whose rows are counted
   for (std::size_t v = 1; v <= n_; ++v) {
     const std::uint32_t c = class_of_[v];
-    if (seen[c]) continue;
+    if (out_stamp_[c] != 0) continue;
     // Twins meet every other node alike, so one member's links bound the class's rows.
-    seen[c] = 1;
+    out_stamp_[c] = 1;
     const auto node = static_cast<std::int32_t>(v);
     in_begin_[c] = rows;
     rows += static_cast<std::uint32_t>(links_.into(node).size());
@@ -159,24 +173,32 @@ void Order_search::set_up_classes() {
   for (std::uint32_t c = 0; c < classes; ++c) class_begin_[c + 1] = class_begin_[c] + class_size_[c];
   in_stamp_.assign(classes, 0);
   out_stamp_.assign(classes, 0);
+  stamp_ = 0;
   class_child_.assign(classes, none);
 }
 
-Order_search::Order_state Order_search::first_state() const {
-  Order_state s;
+void Order_search::set_up_first_state(Order_state& s) const {
   s.order = start_;
   s.position.assign(n_ + 1, 0);
   for (std::size_t k = 0; k < n_; ++k) s.position[as_index(start_[k])] = static_cast<std::uint32_t>(k);
   s.block.assign(n_, 0);
   s.block_end.assign(n_, 0);
+  s.wide_blocks = 0;
+  s.ever_wide = false;
+  s.pending = none;
+  s.dead = false;
+  // Members in start order within each class.
   s.members.assign(n_, 0);
-  std::vector<std::uint32_t> fill(class_begin_.begin(), class_begin_.end() - 1);
-  for (const std::int32_t node : start_) s.members[fill[class_of_[as_index(node)]]++] = node;
   s.classes.resize(class_size_.size());
-  for (std::size_t c = 0; c < class_size_.size(); ++c) s.classes[c] = {class_size_[c], 0, 0, none, none};
+  for (std::size_t c = 0; c < class_size_.size(); ++c) s.classes[c] = {0, 0, 0, none, none};
+  for (const std::int32_t node : start_) {
+    const std::uint32_t c = class_of_[as_index(node)];
+    s.members[class_begin_[c] + s.classes[c].unplaced++] = node;
+  }
   s.rows.resize(row_space_);
+  s.selfs.clear();
+  s.partition.reset();
   enter_group(s, 0);
-  return s;
 }
 
 // The classes of the group become the candidates; those already linked to a
@@ -265,8 +287,8 @@ bool Order_search::group_is_unlinked(const Order_state& s) const {
   for (const std::uint32_t c : s.candidates) {
     for (std::uint32_t m = 0; m < s.classes[c].unplaced; ++m) {
       const std::int32_t x = s.members[class_begin_[c] + m];
-      for (const auto* list : {&links_.into(x), &links_.out_of(x)}) {
-        for (const Pattern_neighbour& nb : *list) {
+      for (const auto list : {links_.into(x), links_.out_of(x)}) {
+        for (const Pattern_neighbour& nb : list) {
           if (group_of_[as_index(nb.node)] == group_ && s.position[as_index(nb.node)] >= fixed_) return false;
         }
       }
@@ -600,7 +622,11 @@ void Order_search::offer(std::uint32_t state, std::uint32_t cls) {
 // state's refined partition cannot be carried into each other.
 void Order_search::reduce_ties(std::size_t begin, std::size_t end) {
   Order_state& s = states_[children_[begin].state];
-  if (!symmetry_) symmetry_ = std::make_unique<Pattern_symmetry>(links_);
+  if (!symmetry_read_) {
+    if (!symmetry_) symmetry_ = std::make_unique<Pattern_symmetry>();
+    symmetry_->read(links_);
+    symmetry_read_ = true;
+  }
   if (!s.partition) s.partition = symmetry_->base();
   // Blocks only ever split, so separating the present ones refines what an
   // earlier step separated.

@@ -56,16 +56,18 @@
 #include "label/canonical_label.h"
 #include "label/pattern_links.h"
 #include "label/pattern_symmetry.h"
+#include "label/twin_classes.h"
 
 namespace murex {
 
 class Graph;
 
+// One search object labels one pattern after another and keeps its storage.
 class Order_search {
  public:
-  Order_search(Graph& graph, bool directed);
+  explicit Order_search(bool directed) : directed_(directed) {}
 
-  Canonical_label run();
+  Canonical_label run(Graph& graph);
 
  private:
   static constexpr std::uint32_t none = ~std::uint32_t{0};
@@ -137,7 +139,7 @@ class Order_search {
 
   void group_order(Canonical_label& result);
   void set_up_classes();
-  Order_state first_state() const;
+  void set_up_first_state(Order_state& s) const;
   void enter_group(Order_state& s, std::size_t group) const;
   std::int32_t next_member(const Order_state& s, std::uint32_t cls) const;
   void place(Order_state& s, std::uint32_t cls, std::uint32_t at);
@@ -160,14 +162,17 @@ class Order_search {
   void close_pending(Order_state& s);
   Code encode(const Order_state& s) const;
 
-  Graph& graph_;
+  bool directed_;
+  Graph* graph_ = nullptr;
   Pattern_links links_;
-  std::size_t n_;
+  Twin_classes twins_;
+  std::size_t n_ = 0;
   std::uint32_t fixed_ = 0;  // positions placed in every kept state
   std::size_t group_ = 0;    // the group of position fixed_
   std::vector<std::int32_t> start_;
   std::vector<Group> groups_;
   std::vector<std::uint32_t> group_of_;  // per node
+  std::vector<std::int32_t> sequence_;   // scratch of group_order
 
   // Classes of twins, numbered in start order, so that the classes of one
   // group are consecutive.
@@ -213,8 +218,9 @@ class Order_search {
   std::vector<std::uint32_t> choices_;
   std::vector<std::vector<Entry>> choice_keys_;
 
-  // Made when the first tie among the candidates of one state needs it.
+  // Read when the first tie among the candidates of one state needs it.
   std::unique_ptr<Pattern_symmetry> symmetry_;
+  bool symmetry_read_ = false;
   // Tie reduction scratch: the tied candidates with the cells of their
   // nodes, the partitions and blocks of the candidates kept so far, a
   // union-find over the candidates of one cell, and per class its candidate

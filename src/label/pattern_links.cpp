@@ -7,16 +7,18 @@
 
 namespace murex {
 
-Pattern_links::Pattern_links(Graph& graph, bool directed) : directed_(directed) {
+void Pattern_links::read(Graph& graph, bool directed) {
+  directed_ = directed;
   const auto n = static_cast<std::size_t>(graph.get_node_count());
   node_label_.assign(n + 1, 0);
   degree_.assign(n + 1, 0);
   self_.assign(n + 1, 0);
-  into_.resize(n + 1);
-  out_of_.resize(n + 1);
+  into_begin_.assign(n + 2, 0);
+  out_begin_.assign(n + 2, 0);
   for (std::size_t k = 1; k <= n; ++k) {
     node_label_[k] = static_cast<std::uint32_t>(graph.node_at(static_cast<std::int32_t>(k))->get_label()->get_number());
   }
+  units_.clear();
   graph.reset_units();
   while (MyCl::Unit* unit = graph.next_unit()) {
     const auto* link = dynamic_cast<const MyCl::Unit_for_chunk*>(unit);
@@ -27,28 +29,51 @@ Pattern_links::Pattern_links(Graph& graph, bool directed) : directed_(directed) 
 
   // The last unit of every pair of nodes decides the recorded label: sort the
   // unit indexes by pair, keeping unit order inside a pair, and take the last.
-  std::vector<std::size_t> order(units_.size());
-  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-  auto key = [&](std::size_t k) {
+  order_.resize(units_.size());
+  for (std::size_t k = 0; k < order_.size(); ++k) order_[k] = static_cast<std::uint32_t>(k);
+  auto key = [&](std::uint32_t k) {
     const Pattern_unit& u = units_[k];
     if (directed_ || u.from <= u.to) return std::make_pair(u.from, u.to);
     return std::make_pair(u.to, u.from);
   };
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return key(x) < key(y); });
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    const Pattern_unit& u = units_[order[k]];
+  std::stable_sort(order_.begin(), order_.end(), [&](std::uint32_t x, std::uint32_t y) { return key(x) < key(y); });
+  auto last_of_pair = [&](std::size_t k) { return k + 1 == order_.size() || key(order_[k + 1]) != key(order_[k]); };
+  // First the sizes of the neighbour lists, then the lists.
+  for (std::size_t k = 0; k < order_.size(); ++k) {
+    const Pattern_unit& u = units_[order_[k]];
     ++degree_[index(u.from)];
     if (!directed_) ++degree_[index(u.to)];
-    if (k + 1 < order.size() && key(order[k + 1]) == key(order[k])) continue;
-    const auto [a, b] = key(order[k]);
+    if (!last_of_pair(k)) continue;
+    const auto [a, b] = key(order_[k]);
+    if (a == b) continue;
+    if (directed_) {
+      ++out_begin_[index(a) + 1];
+      ++into_begin_[index(b) + 1];
+    } else {
+      ++into_begin_[index(a) + 1];
+      ++into_begin_[index(b) + 1];
+    }
+  }
+  for (std::size_t v = 1; v <= n + 1; ++v) {
+    into_begin_[v] += into_begin_[v - 1];
+    out_begin_[v] += out_begin_[v - 1];
+  }
+  into_.resize(into_begin_[n + 1]);
+  out_of_.resize(out_begin_[n + 1]);
+  fill_in_.assign(into_begin_.begin(), into_begin_.end() - 1);
+  fill_out_.assign(out_begin_.begin(), out_begin_.end() - 1);
+  for (std::size_t k = 0; k < order_.size(); ++k) {
+    if (!last_of_pair(k)) continue;
+    const Pattern_unit& u = units_[order_[k]];
+    const auto [a, b] = key(order_[k]);
     if (a == b) {
       self_[index(a)] = u.label;
     } else if (directed_) {
-      out_of_[index(a)].push_back({b, u.label});
-      into_[index(b)].push_back({a, u.label});
+      out_of_[fill_out_[index(a)]++] = {b, u.label};
+      into_[fill_in_[index(b)]++] = {a, u.label};
     } else {
-      into_[index(a)].push_back({b, u.label});
-      into_[index(b)].push_back({a, u.label});
+      into_[fill_in_[index(a)]++] = {b, u.label};
+      into_[fill_in_[index(b)]++] = {a, u.label};
     }
   }
 }

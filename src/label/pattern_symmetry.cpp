@@ -15,7 +15,13 @@ std::size_t as_index(std::int32_t node) { return static_cast<std::size_t>(node);
 
 }  // namespace
 
-Pattern_symmetry::Pattern_symmetry(const Pattern_links& links) : n_(links.node_count()) {
+void Pattern_symmetry::read(const Pattern_links& links) {
+  n_ = links.node_count();
+  arcs_.clear();
+  queue_.clear();
+  queue_head_ = 0;
+  mark_stamp_ = 0;
+  base_ = Cell_partition();
   arc_begin_.assign(n_ + 2, 0);
   for (std::size_t v = 1; v <= n_; ++v) {
     const auto node = static_cast<std::int32_t>(v);

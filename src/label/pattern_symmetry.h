@@ -56,7 +56,11 @@ class Cell_partition {
 // reused by every call; not for use from two threads.
 class Pattern_symmetry {
  public:
-  explicit Pattern_symmetry(const Pattern_links& links);
+  Pattern_symmetry() = default;
+  explicit Pattern_symmetry(const Pattern_links& links) { read(links); }
+
+  // Takes the pattern, keeping the storage of the last one.
+  void read(const Pattern_links& links);
 
   // The coarsest equitable partition that separates nodes of different
   // label, degree or link to themselves.
@@ -94,7 +98,7 @@ class Pattern_symmetry {
   bool try_closest_map(const Cell_partition& from, const Cell_partition& to, std::vector<std::int32_t>& map);
   bool is_automorphism(const std::vector<std::int32_t>& map);
 
-  std::size_t n_;
+  std::size_t n_ = 0;
   std::vector<std::uint32_t> arc_begin_;  // per node, into arcs_; entry n_ + 1 ends the last node's arcs
   std::vector<Arc> arcs_;                 // per node sorted by (node, colour)
   Cell_partition base_;

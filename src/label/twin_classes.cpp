@@ -1,33 +1,36 @@
 #include "label/twin_classes.h"
 
 #include <algorithm>
-#include <array>
 #include <numeric>
 
 namespace murex {
-namespace {
 
-// How a node meets another: the other node, the label towards it and the
-// label from it (both equal for undirected patterns).
-using Contact = std::array<std::uint32_t, 3>;
+const Twin_classes::Contact& Twin_classes::contact(const Key& key, std::uint32_t k) const {
+  if (!key.closed || k < key.extra_at) return contacts_[key.begin + k];
+  if (k == key.extra_at) return key.extra;
+  return contacts_[key.begin + k - 1];
+}
 
-// A node's neighbourhood, possibly closed with the node itself (see below).
-struct Twin_key {
-  std::array<std::uint32_t, 3> node;  // label, degree, label of the link to itself
-  std::vector<Contact> contacts;      // ascending
-  std::int32_t owner;
-};
+int Twin_classes::compare(const Key& a, const Key& b) const {
+  if (a.node != b.node) return a.node < b.node ? -1 : 1;
+  const std::uint32_t n = std::min(a.length(), b.length());
+  for (std::uint32_t k = 0; k < n; ++k) {
+    const Contact& x = contact(a, k);
+    const Contact& y = contact(b, k);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.length() != b.length()) return a.length() < b.length() ? -1 : 1;
+  return 0;
+}
 
-std::int32_t find(std::vector<std::int32_t>& parent, std::int32_t x) {
-  while (parent[static_cast<std::size_t>(x)] != x) {
-    auto& p = parent[static_cast<std::size_t>(x)];
-    p = parent[static_cast<std::size_t>(p)];
+std::int32_t Twin_classes::root(std::int32_t x) {
+  while (parent_[static_cast<std::size_t>(x)] != x) {
+    auto& p = parent_[static_cast<std::size_t>(x)];
+    p = parent_[static_cast<std::size_t>(p)];
     x = p;
   }
   return x;
 }
-
-}  // namespace
 
 // Two nodes x and y that are not linked are twins exactly when their lists of
 // contacts are equal. When they are linked by L both ways, x's list holds
@@ -36,60 +39,59 @@ std::int32_t find(std::vector<std::int32_t>& parent, std::int32_t x) {
 // list per label L of a link it has in both directions; nodes with an equal
 // key are twins, and the classes join them transitively (a chain of
 // exchanges of twins is again a map of the pattern onto itself).
-std::vector<std::int32_t> twin_classes(const Pattern_links& links) {
+const std::vector<std::int32_t>& Twin_classes::find(const Pattern_links& links) {
   const std::size_t n = links.node_count();
-  std::vector<Twin_key> keys;
-  std::vector<Contact> contacts;
-  std::vector<std::uint32_t> both_ways;
+  contacts_.clear();
+  keys_.clear();
   for (std::size_t k = 1; k <= n; ++k) {
     const auto x = static_cast<std::int32_t>(k);
-    contacts.clear();
+    const auto begin = static_cast<std::uint32_t>(contacts_.size());
     for (const Pattern_neighbour& nb : links.into(x)) {
       const auto z = static_cast<std::uint32_t>(nb.node);
-      contacts.push_back(links.directed() ? Contact{z, 0, nb.label} : Contact{z, nb.label, nb.label});
+      contacts_.push_back(links.directed() ? Contact{z, 0, nb.label} : Contact{z, nb.label, nb.label});
     }
-    for (const Pattern_neighbour& nb : links.out_of(x)) contacts.push_back({static_cast<std::uint32_t>(nb.node), nb.label, 0});
-    std::sort(contacts.begin(), contacts.end());
+    for (const Pattern_neighbour& nb : links.out_of(x)) contacts_.push_back({static_cast<std::uint32_t>(nb.node), nb.label, 0});
+    std::sort(contacts_.begin() + begin, contacts_.end());
     // Directed: one contact per other node, with both labels.
-    std::size_t kept = 0;
-    for (std::size_t c = 0; c < contacts.size(); ++c) {
-      if (kept > 0 && contacts[kept - 1][0] == contacts[c][0]) {
-        contacts[kept - 1][1] |= contacts[c][1];
-        contacts[kept - 1][2] |= contacts[c][2];
+    std::size_t kept = begin;
+    for (std::size_t c = begin; c < contacts_.size(); ++c) {
+      if (kept > begin && contacts_[kept - 1][0] == contacts_[c][0]) {
+        contacts_[kept - 1][1] |= contacts_[c][1];
+        contacts_[kept - 1][2] |= contacts_[c][2];
       } else {
-        contacts[kept++] = contacts[c];
+        contacts_[kept++] = contacts_[c];
       }
     }
-    contacts.resize(kept);
+    contacts_.resize(kept);
+    const auto size = static_cast<std::uint32_t>(kept - begin);
     const std::array<std::uint32_t, 3> node{links.node_label(x), links.degree(x), links.self_label(x)};
-    keys.push_back({node, contacts, x});
-    both_ways.clear();
-    for (const Contact& c : contacts) {
-      if (c[1] == c[2]) both_ways.push_back(c[1]);
+    keys_.push_back({node, begin, size, false, 0, {}, x});
+    both_ways_.clear();
+    for (std::uint32_t c = begin; c < begin + size; ++c) {
+      if (contacts_[c][1] == contacts_[c][2]) both_ways_.push_back(contacts_[c][1]);
     }
-    std::sort(both_ways.begin(), both_ways.end());
-    both_ways.erase(std::unique(both_ways.begin(), both_ways.end()), both_ways.end());
-    for (const std::uint32_t label : both_ways) {
-      Twin_key closed{node, contacts, x};
+    std::sort(both_ways_.begin(), both_ways_.end());
+    both_ways_.erase(std::unique(both_ways_.begin(), both_ways_.end()), both_ways_.end());
+    for (const std::uint32_t label : both_ways_) {
       const Contact self{static_cast<std::uint32_t>(x), label, label};
-      closed.contacts.insert(std::lower_bound(closed.contacts.begin(), closed.contacts.end(), self), self);
-      keys.push_back(std::move(closed));
+      const auto at = static_cast<std::uint32_t>(
+          std::lower_bound(contacts_.begin() + begin, contacts_.begin() + begin + size, self) - contacts_.begin() - begin);
+      keys_.push_back({node, begin, size, true, at, self, x});
     }
   }
-  std::sort(keys.begin(), keys.end(), [](const Twin_key& a, const Twin_key& b) {
-    if (a.node != b.node) return a.node < b.node;
-    return a.contacts < b.contacts;
-  });
-  std::vector<std::int32_t> parent(n + 1);
-  std::iota(parent.begin(), parent.end(), 0);
-  for (std::size_t k = 1; k < keys.size(); ++k) {
-    if (keys[k].node != keys[k - 1].node || keys[k].contacts != keys[k - 1].contacts) continue;
-    const std::int32_t a = find(parent, keys[k - 1].owner);
-    const std::int32_t b = find(parent, keys[k].owner);
-    if (a != b) parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+  std::sort(keys_.begin(), keys_.end(), [&](const Key& a, const Key& b) { return compare(a, b) < 0; });
+  parent_.resize(n + 1);
+  std::iota(parent_.begin(), parent_.end(), 0);
+  for (std::size_t k = 1; k < keys_.size(); ++k) {
+    if (compare(keys_[k], keys_[k - 1]) != 0) continue;
+    const std::int32_t a = root(keys_[k - 1].owner);
+    const std::int32_t b = root(keys_[k].owner);
+    if (a != b) parent_[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
   }
-  for (std::size_t k = 1; k <= n; ++k) parent[k] = find(parent, static_cast<std::int32_t>(k));
-  return parent;
+  for (std::size_t k = 1; k <= n; ++k) parent_[k] = root(static_cast<std::int32_t>(k));
+  return parent_;
 }
+
+std::vector<std::int32_t> twin_classes(const Pattern_links& links) { return Twin_classes().find(links); }
 
 }  // namespace murex
