@@ -126,8 +126,8 @@ class Pattern_fixture {
   }
 
   murex::Search_context context_{nullptr};
-  murex::Node_label_table node_table_{&context_};
-  murex::Link_label_table link_table_{&context_};
+  murex::Node_label_table node_table_;
+  murex::Link_label_table link_table_;
   murex::Node_label* node_label_ = nullptr;
   murex::Link_label* link_label_ = nullptr;
 };

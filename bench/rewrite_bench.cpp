@@ -6,8 +6,8 @@
 //                      context collecting the destroyed and created pairs;
 //   BM_record_unit     reporting every unit of that ring to the context as
 //                      destroyed (the countable-pair bookkeeping alone);
-//   BM_clone_graph     copying the ring into an empty graph, as a branch
-//                      clone does for every graph.
+//   BM_clone_graph     copying the ring, as a branch does for a graph it
+//                      shares with another branch and is about to rewrite.
 //
 // Each runs in all four graph kinds; the argument is N.
 
@@ -40,15 +40,15 @@ std::unique_ptr<Murex_factory> factory_of(std::int64_t kind) {
 
 struct Ring {
   Search_context context{nullptr};
-  Node_label_table node_labels{&context};
-  Link_label_table link_labels{&context};
-  std::unique_ptr<Data_graph> graph;
+  Node_label_table node_labels;
+  Link_label_table link_labels;
+  std::shared_ptr<Data_graph> graph;
 
   Ring(const Murex_factory& factory, std::int32_t n) {
     Node_label* a = node_labels.find_or_create("a");
     Node_label* b = node_labels.find_or_create("b");
     Link_label* p = link_labels.find_or_create("p");
-    graph = factory.create_graph(1, &context);
+    graph = factory.create_graph(1);
     for (std::int32_t k = 1; k <= n; ++k) graph->add_node(static_cast<std::uint32_t>(k), k % 2 == 1 ? a : b);
     for (std::int32_t k = 1; k <= n; ++k) graph->add_link(k, k % n + 1, p);
     graph->normalize_units();
@@ -69,14 +69,15 @@ void BM_chunk_pair(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Ring ring(factory, n);
-    ring.graph->reset_units();
-    auto record = factory.create_pair(ring.graph->next_unit(), &ring.context);
+    Unit_pattern first;
+    ring.graph->read_unit(0, first);
+    auto record = factory.create_pair(first, &ring.context);
     Node_label* label = ring.node_labels.create("00001");
     Chunk chunk(label, 0.0, &ring.context);
     chunk.build_from_pair(*record);
     label->set_chunk(&chunk);
     state.ResumeTiming();
-    ring.graph->chunk_pair(0, *record, label);
+    ring.graph->chunk_pair(ring.context, 0, *record, label);
     destroyed = ring.context.destroyed_size();
     ring.context.clear_changes();
   }
@@ -88,9 +89,12 @@ void BM_record_unit(benchmark::State& state) {
   install(state.range(0));
   const Murex_factory& factory = *Factory_holder::instance().get();
   Ring ring(factory, static_cast<std::int32_t>(state.range(1)));
+  Unit_pattern pattern;
   for (auto _ : state) {
-    ring.graph->reset_units();
-    while (MyCl::Unit* unit = ring.graph->next_unit()) ring.context.record_destroyed(0, ring.graph.get(), unit);
+    for (std::size_t u = 0; u < ring.graph->unit_count(); ++u) {
+      ring.graph->read_unit(u, pattern);
+      ring.context.record_destroyed(0, 1, pattern);
+    }
     ring.context.clear_changes();
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(ring.graph->unit_count()));
@@ -100,16 +104,8 @@ void BM_clone_graph(benchmark::State& state) {
   install(state.range(0));
   const Murex_factory& factory = *Factory_holder::instance().get();
   Ring ring(factory, static_cast<std::int32_t>(state.range(1)));
-  Search_context copy_context{nullptr};
-  Node_label_table copy_nodes{&copy_context};
-  Link_label_table copy_links{&copy_context};
-  Node_label_map node_map;
-  copy_nodes.clone_from(ring.node_labels, node_map);
-  Link_label_map link_map;
-  copy_links.clone_from(ring.link_labels, link_map);
   for (auto _ : state) {
-    auto copy = factory.create_graph(1, &copy_context);
-    copy->clone_from(*ring.graph, node_map, link_map);
+    auto copy = ring.graph->copy();
     benchmark::DoNotOptimize(copy->unit_count());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(ring.graph->unit_count()));

@@ -18,7 +18,7 @@ Good_pair::Good_pair(const Pair_binder& pair_type)
   for (std::size_t i = 0; i < graph_numbers_.size(); ++i) {
     auto& set = graph_numbers_[i];
     for (const auto& entry : pair_type.occurrences_of(static_cast<std::int32_t>(i))) {
-      set.insert(set.end(), entry.first->get_graph_number());
+      set.insert(set.end(), entry.first);
     }
   }
 }
@@ -94,7 +94,7 @@ void Good_pair_list::record(const Pair_binder& pair_type) {
   // Merge the pair type's graphs straight in, without building an entry.
   for (std::size_t i = 0; i < pair_type.class_count(); ++i) {
     for (const auto& entry : pair_type.occurrences_of(static_cast<std::int32_t>(i))) {
-      found->add_graph(static_cast<std::int32_t>(i), entry.first->get_graph_number());
+      found->add_graph(static_cast<std::int32_t>(i), entry.first);
     }
   }
 }

@@ -73,23 +73,6 @@ void Chunk::build_from_pair(const Pair& pair) {
   }
 }
 
-void Chunk::copy_remapped(const Chunk& source, const Node_label_map& node_labels, const Link_label_map& link_labels) {
-  label_ = node_labels.image(source.label_);
-  if (label_ != nullptr) label_->set_chunk(this);
-  evaluation_ = source.evaluation_;
-  clone_from(source, node_labels, link_labels);
-}
-
-void Chunk_list::clone_from(const Chunk_list& source, const Node_label_map& node_labels,
-                            const Link_label_map& link_labels) {
-  chunks_.reserve(chunks_.size() + source.chunks_.size());
-  for (const auto& chunk : source.chunks_) {
-    auto copy = std::make_unique<Chunk>(context_);
-    copy->copy_remapped(*chunk, node_labels, link_labels);
-    chunks_.push_back(std::move(copy));
-  }
-}
-
 void Chunk_list::print(std::ostream& out) const {
   for (const auto& chunk : chunks_) {
     chunk->print(out);

@@ -5,10 +5,11 @@
 // copy of that chunk's pattern, so a chunk holds every data node and link
 // the chunking steps leading to it have bound together.
 //
-// The label naming a chunk is borrowed (owned by the node-label table) and
+// The label naming a chunk is borrowed (held by the node-label tables) and
 // points back to the chunk. Temporary chunks (for canonical labelling) have
 // no label. A chunk is never counted or rewritten: those operations are
-// internal errors.
+// internal errors. A chunk never changes once built, so the branches of the
+// beam share it, like its label.
 
 #include <memory>
 #include <ostream>
@@ -39,8 +40,6 @@ class Chunk final : public Graph {
 
   // Lays out the pattern of `pair`; called once on an empty chunk.
   void build_from_pair(const Pair& pair);
-  // Copy of `source` in another search state; points the copied label here.
-  void copy_remapped(const Chunk& source, const Node_label_map& node_labels, const Link_label_map& link_labels);
 
   Node_label* get_label() const { return label_; }
   // The unit slots in list order (null for an empty slot), read without
@@ -57,19 +56,19 @@ class Chunk final : public Graph {
   double evaluation_ = 0.0;
 };
 
-// The chunks of one search state, in creation order; owns them.
+// The chunks of one search state, in creation order; holds them with the
+// other branches that share them.
 class Chunk_list {
  public:
-  explicit Chunk_list(Search_context* context) : context_(context) {}
-  void add(std::unique_ptr<Chunk> chunk) { chunks_.push_back(std::move(chunk)); }
+  void add(std::shared_ptr<const Chunk> chunk) { chunks_.push_back(std::move(chunk)); }
   std::size_t get_size() const { return chunks_.size(); }
-  void clone_from(const Chunk_list& source, const Node_label_map& node_labels, const Link_label_map& link_labels);
+  // A cheap share: this empty list holds the very chunks of `source`.
+  void clone_from(const Chunk_list& source) { chunks_ = source.chunks_; }
   // Every chunk's print followed by "\n".
   void print(std::ostream& out) const;
 
  private:
-  std::vector<std::unique_ptr<Chunk>> chunks_;
-  Search_context* context_;
+  std::vector<std::shared_ptr<const Chunk>> chunks_;
 };
 
 }  // namespace murex

@@ -1,18 +1,22 @@
 #pragma once
 // Graphs: numbered nodes and the units that connect them.
 //
-// `Graph` owns its nodes (entry k of `nodes` holds node k; entry 0 and the
-// numbers never added stay null) and its units, in insertion order. Removed
-// units leave an empty slot until `compact_units`, so each unit's position
-// (kept in the unit) always reflects the list order. `Data_graph` is one
-// graph of the database; its four concrete kinds are in graph_kinds.h.
-// `Chunk` (chunk.h) is the pattern graph of a chunk.
+// `Graph` keeps its nodes and units as objects: entry k of `nodes` holds node
+// k (entry 0 and the numbers never added stay null), units in insertion
+// order. It is the root of the pattern graphs, `Chunk` (chunk.h), which are
+// small, made once and then only read (by the canonical labelling).
+//
+// `Data_graph` is one graph of the database. It keeps its nodes as an array
+// of labels and its units as arrays of plain records (graph_kinds.h), so that
+// a copy is a few array copies: the branches of the beam share their data
+// graphs and copy one only when they rewrite it (graph_database.h). A data
+// graph is therefore told the branch it works for (the search context)
+// rather than pointing to one.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <ostream>
-#include <unordered_map>
 #include <vector>
 
 #include "graph/label.h"
@@ -22,6 +26,9 @@
 namespace murex {
 
 class Pair;
+class Pair_type_registry;
+class Search_context;
+class Unit_pattern;
 
 class Graph {
  public:
@@ -43,38 +50,15 @@ class Graph {
   Node* node_at(std::int32_t k) const { return nodes_[static_cast<std::size_t>(k)].get(); }
   // Appends the unit; the graph takes ownership.
   void add_unit(std::unique_ptr<MyCl::Unit> unit);
-  // Adds a link from node i to node j. Returns false when the link was not
-  // added because a unit that holds every link between the two nodes has one
-  // with the same direction and attachment numbers already (a parallel link).
-  bool add_link(std::int32_t i, std::int32_t j, Link_label* label);
 
   void reset_units() { unit_cursor_ = 0; }
   MyCl::Unit* next_unit();
-  // Number of units (live ones).
-  std::size_t unit_count() const { return live_units_; }
+  std::size_t unit_count() const { return units_.size(); }
 
   std::int32_t get_node_count() const { return node_count_; }
-  // Size of `nodes` (the largest node number + 1).
-  std::size_t node_slots() const { return nodes_.size(); }
   Search_context* get_context() const { return context_; }
 
-  // The editing steps of a rewrite.
-  // Takes the unit out of the list, leaving an empty slot; returns ownership.
-  std::unique_ptr<MyCl::Unit> take_unit(MyCl::Unit* unit);
-  // Closes the empty slots, renumbering positions in list order.
-  void compact_units();
-  void decrease_node_count() { --node_count_; }
-
-  // Normalizes every unit; ends the building phase of add_link.
-  void normalize_units();
-  // Fills this empty graph with a copy of `source` (same kind).
-  void clone_from(const Graph& source, const Node_label_map& node_labels, const Link_label_map& link_labels);
-
  protected:
-  // Whether a unit holds every link between its two nodes (induced subgraph
-  // mode), so that add_link joins a link to the unit already there.
-  virtual bool units_hold_all_links() const { return false; }
-
   std::size_t unit_slots() const { return units_.size(); }
   MyCl::Unit* unit_slot(std::size_t position) const { return units_[position].get(); }
 
@@ -82,38 +66,70 @@ class Graph {
   std::vector<std::unique_ptr<Node>> nodes_;
   std::int32_t node_count_ = 0;
   std::vector<std::unique_ptr<MyCl::Unit>> units_;
-  std::size_t live_units_ = 0;
   std::size_t unit_cursor_ = 0;
-  // Node pair -> its unit, while links are added in induced-subgraph mode.
-  std::unordered_map<std::uint64_t, MyCl::Unit*> unit_between_;
 
  protected:
   Search_context* context_;
 };
 
-class Data_graph : public Graph {
+class Data_graph {
  public:
-  Data_graph(std::int32_t graph_number, Search_context* context)
-      : Graph(context), graph_number_(graph_number) {}
-  std::int32_t get_graph_number() const { return graph_number_; }
+  explicit Data_graph(std::int32_t graph_number) : graph_number_(graph_number) {}
+  virtual ~Data_graph() = default;
+  Data_graph& operator=(const Data_graph&) = delete;
 
-  std::unique_ptr<Node> create_node(std::int32_t number, Node_label* label) override;
-  // Registers every unit with the owning search state's pair-type registry.
-  void count_pairs(std::int32_t class_index) override;
+  std::int32_t get_graph_number() const { return graph_number_; }
+  // Live nodes: the largest number read, less one per node a chunking absorbed.
+  std::int32_t get_node_count() const { return node_count_; }
+  // The largest node number + 1.
+  std::size_t node_slots() const { return labels_.size(); }
+  // The label of node k, null for a number never added.
+  Node_label* label_of(std::int32_t k) const { return labels_[static_cast<std::size_t>(k)]; }
+
+  // Building, as the reader does it: nodes, links, normalize_units (which
+  // ends the building), order_units.
+  // Creates node k (growing the node array and `node_count` as needed); gives
+  // an existing unlabelled node its label; never replaces a label.
+  void add_node(std::uint32_t k, Node_label* label);
+  // Adds a link from node i to node j (attachment numbers 1 unless given).
+  // Returns false when the link was not added because a unit that holds
+  // every link between the two nodes has one with the same direction and
+  // attachment numbers already (a parallel link).
+  virtual bool add_link(std::int32_t i, std::int32_t j, Link_label* label, std::int32_t from_attachment = 1,
+                        std::int32_t to_attachment = 1) = 0;
+  virtual void normalize_units() = 0;
+  // Undirected kinds orient every unit; directed kinds do nothing.
+  virtual void order_units() = 0;
+  // Adds every node and link to its label's count.
+  virtual void count_labels() const = 0;
+
+  // The units in list order: how many, the pattern of unit k, and its print.
+  virtual std::size_t unit_count() const = 0;
+  virtual void read_unit(std::size_t k, Unit_pattern& pattern) const = 0;
+  virtual void print_unit(std::size_t k, std::ostream& out) const = 0;
+
+  // Counts every unit into the registry, in list order.
+  void count_pairs(Pair_type_registry& registry, std::int32_t class_index) const;
+  // Replaces every non-overlapping occurrence of `pair` by one node labelled
+  // `label`, reporting every unit it destroys and creates to `context`.
+  virtual void chunk_pair(Search_context& context, std::int32_t class_index, const Pair& pair, Node_label* label) = 0;
+  // A copy of this graph (of the same kind), for a branch about to rewrite it.
+  virtual std::shared_ptr<Data_graph> copy() const = 0;
+  // "k name" for every node number, then every unit's print, one per line.
+  void print(std::ostream& out) const;
 
  protected:
-  enum class Variant { induced_subgraph, subgraph };
-  // Replaces every non-overlapping occurrence of `pair` by one node labelled
-  // `label`, reporting every unit it destroys and creates to the context.
-  void rewrite_occurrences(std::int32_t class_index, Pair& pair, Node_label* label, Variant variant);
-  // `ordering` on every unit, in list order (undirected graphs).
-  void order_every_unit();
+  Data_graph(const Data_graph&) = default;
+
+  // The inner nodes of node k: its label's chunk size, 1 for a plain node.
+  std::int32_t inner_size(std::uint32_t k) const;
+  void relabel(std::uint32_t k, Node_label* label) { labels_[k] = label; }
+  void decrease_node_count() { --node_count_; }
 
  private:
-  // Fills `incident` with the live units touching each node, by node number.
-  void build_incidence(std::vector<std::vector<MyCl::Unit*>>& incident) const;
-
   std::int32_t graph_number_;
+  std::int32_t node_count_ = 0;
+  std::vector<Node_label*> labels_;  // entry 0 unused
 };
 
 }  // namespace murex

@@ -1,214 +1,507 @@
 #include "graph/graph_kinds.h"
 
 #include <algorithm>
+#include <limits>
 
-#include "graph/chunk.h"
 #include "graph/pair.h"
 #include "graph/search_context.h"
-#include "input/search_state.h"
-#include "pair/pair_type_registry.h"
-#include "run/murex_factory.h"
 
 namespace murex {
 namespace {
 
-using MyCl::Unit;
+constexpr std::uint32_t no_unit = std::numeric_limits<std::uint32_t>::max();
 
-// Inner nodes of a node: its label's chunk size, 1 for a plain node.
-std::int32_t inner_size(const Node* node) {
-  const Chunk* chunk = node->get_label()->get_chunk();
-  return chunk != nullptr ? chunk->get_node_count() : 1;
+bool key_less(const Link& a, const Link& b) {
+  if (a.from_attachment != b.from_attachment) return a.from_attachment < b.from_attachment;
+  return a.to_attachment < b.to_attachment;
 }
 
-void erase_from(std::vector<Unit*>& list, const Unit* unit) {
-  const auto at = std::find(list.begin(), list.end(), unit);
-  if (at != list.end()) list.erase(at);
+bool same_key(const Link& a, const Link& b) { return !key_less(a, b) && !key_less(b, a); }
+
+// Inserts in key order; false (and nothing inserted) for a key present already.
+bool insert_by_key(std::vector<Link>& run, const Link& link) {
+  const auto at = std::lower_bound(run.begin(), run.end(), link, key_less);
+  if (at != run.end() && same_key(*at, link)) return false;
+  run.insert(at, link);
+  return true;
 }
+
+std::int32_t label_number(const Node_label* label) { return label->get_number(); }
 
 // Moves the end of `link` at `absorbed` to `kept`, shifting its attachment.
-void move_link_end(Link& link, const Node* absorbed, Node* kept, std::int32_t shift) {
-  if (link.get_from() == absorbed) {
-    link.set_from(kept);
-    link.set_from_attachment(link.get_from_attachment() + shift);
+void move_link_end(Link& link, std::uint32_t absorbed, std::uint32_t kept, std::int32_t shift) {
+  if (link.from == absorbed) {
+    link.from = kept;
+    link.from_attachment += shift;
   }
-  if (link.get_to() == absorbed) {
-    link.set_to(kept);
-    link.set_to_attachment(link.get_to_attachment() + shift);
+  if (link.to == absorbed) {
+    link.to = kept;
+    link.to_attachment += shift;
   }
 }
 
 }  // namespace
 
-std::unique_ptr<Node> Data_graph::create_node(std::int32_t number, Node_label* label) {
-  auto node = std::make_unique<Node>(context_);
-  node->set_number(number);
-  if (label != nullptr) node->set_label(label);
-  return node;
-}
+// --- The rewrite of one graph for one pair record ----------------------------
 
-void Data_graph::count_pairs(std::int32_t class_index) {
-  Pair_type_registry& registry = context_->get_owner()->registry();
-  for (std::size_t p = 0; p < unit_slots(); ++p) {
-    if (Unit* unit = unit_slot(p)) registry.count_unit(unit, this, class_index);
-  }
-}
+// One chunk_pair call, in the steps every counting mode shares. The unit
+// storage decides what a unit is: `Data_graph_for_sg` units are one link
+// (their ends as the pair sees them are the nodes the link leaves and
+// enters), `Data_graph_for_ig` units are a node pair with its links, which
+// the rewrite merges when two come to join the same nodes.
+template <class Storage>
+class Pair_rewrite {
+ public:
+  static constexpr bool merges = std::is_same_v<Storage, Data_graph_for_ig>;
 
-void Data_graph::order_every_unit() {
-  for (std::size_t p = 0; p < unit_slots(); ++p) {
-    if (Unit* unit = unit_slot(p)) unit->ordering();
-  }
-}
+  Pair_rewrite(Storage& graph, Search_context& context, std::int32_t class_index, const Pair& pair,
+               Node_label* label)
+      : graph_(graph),
+        context_(context),
+        scratch_(context.rewrite_scratch()),
+        class_index_(class_index),
+        pair_(pair),
+        label_(label),
+        self_(pair.is_self() == 1) {}
 
-void Data_graph::build_incidence(std::vector<std::vector<Unit*>>& incident) const {
-  if (incident.size() < node_slots()) incident.resize(node_slots());
-  for (std::size_t k = 0; k < node_slots(); ++k) incident[k].clear();
-  for (std::size_t p = 0; p < unit_slots(); ++p) {
-    Unit* unit = unit_slot(p);
-    if (unit == nullptr) continue;
-    const auto a = static_cast<std::size_t>(unit->get_node1()->get_number());
-    const auto b = static_cast<std::size_t>(unit->get_node2()->get_number());
-    incident[a].push_back(unit);
-    if (b != a) incident[b].push_back(unit);
-  }
-}
-
-void Data_graph::rewrite_occurrences(std::int32_t class_index, Pair& pair, Node_label* label, Variant variant) {
-  Rewrite_scratch& scratch = context_->rewrite_scratch();
-  Unit_pattern& probe = scratch.probe;
-  auto& incident = scratch.incident;
-  std::vector<Unit*>& touched = scratch.touched;
-  const bool induced = variant == Variant::induced_subgraph;
-  const bool self = pair.is_self() == 1;
-  bool indexed = false;  // the incidence is built at the first occurrence
-
-  const std::size_t end = unit_slots();  // no unit is appended while rewriting
-  for (std::size_t s = 0; s < end; ++s) {
-    Unit* unit = unit_slot(s);
-    if (unit == nullptr) continue;
-
-    // The ends of the pair as this unit shows them: node 1 and node 2 of an
-    // induced-subgraph unit; the nodes its link leaves and enters otherwise.
-    Node* end1 = unit->get_node1();
-    Node* end2 = unit->get_node2();
-    if (!induced) {
-      unit->reset_links();
-      const Link* link = unit->next_link();
-      end1 = link->get_from();
-      end2 = link->get_to();
+  // Scans the units in list order and replaces every occurrence found; the
+  // end of the list is fixed before the scan.
+  void run() {
+    const std::size_t end = graph_.units_.size();
+    for (std::size_t s = 0; s < end; ++s) {
+      if (matches(s)) replace(static_cast<std::uint32_t>(s));
     }
+    graph_.compact();
+  }
+
+ private:
+  std::uint32_t end1_of(std::uint32_t u) const;
+  std::uint32_t end2_of(std::uint32_t u) const;
+
+  // Whether unit s is an occurrence of the pair; its pattern is then in the probe.
+  bool matches(std::size_t s) {
+    if (graph_.units_[s].removed()) return false;
+    const auto u = static_cast<std::uint32_t>(s);
     // Equal pairs have equal end labels; most units fail here, before the links are read.
-    if (end1->get_label() != pair.get_node1_label() || end2->get_label() != pair.get_node2_label()) continue;
-    probe.read(*unit);
-    if (compare_patterns(probe, pair) != 0) continue;
-    if (!indexed) {
-      build_incidence(incident);
-      if (scratch.first_at.size() < node_slots()) scratch.first_at.resize(node_slots(), {nullptr, false});
-      indexed = true;
+    if (graph_.label_of(static_cast<std::int32_t>(end1_of(u))) != pair_.get_node1_label() ||
+        graph_.label_of(static_cast<std::int32_t>(end2_of(u))) != pair_.get_node2_label()) {
+      return false;
     }
-
-    const auto replaced = take_unit(unit);
-    context_->record_destroyed(class_index, this, unit);
-    {
-      const auto a = static_cast<std::size_t>(unit->get_node1()->get_number());
-      const auto b = static_cast<std::size_t>(unit->get_node2()->get_number());
-      erase_from(incident[a], unit);
-      if (b != a) erase_from(incident[b], unit);
-    }
-
-    Node* kept = end1;
-    Node* absorbed = self ? nullptr : end2;
-
-    // Every other unit at the kept or the absorbed node, in unit-list order.
-    const auto k = static_cast<std::size_t>(kept->get_number());
-    touched.assign(incident[k].begin(), incident[k].end());
-    if (absorbed != nullptr) {
-      const auto& others = incident[static_cast<std::size_t>(absorbed->get_number())];
-      touched.insert(touched.end(), others.begin(), others.end());
-    }
-    std::sort(touched.begin(), touched.end(),
-              [](const Unit* x, const Unit* y) { return x->get_position() < y->get_position(); });
-    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-
-    const std::int32_t shift = inner_size(kept);
-    for (Unit* w : touched) {
-      context_->record_destroyed(class_index, this, w);
-      if (absorbed == nullptr) continue;
-      const bool at1 = w->get_node1() == absorbed;
-      const bool at2 = w->get_node2() == absorbed;
-      if (!at1 && !at2) continue;
-      if (at1) w->set_node1(kept);
-      if (at2) w->set_node2(kept);
-      w->reset_links();
-      if (induced) {
-        while (Link* link = w->next_link()) move_link_end(*link, absorbed, kept, shift);
-      } else if (Link* link = w->next_link()) {
-        move_link_end(*link, absorbed, kept, shift);
-      }
-    }
-
-    kept->set_label(label);
-    if (absorbed != nullptr) {
-      absorbed->set_label(context_->placeholder_label());
-      decrease_node_count();
-      incident[static_cast<std::size_t>(absorbed->get_number())].clear();
-    }
-
-    if (induced) {
-      for (Unit* w : touched) w->normalize();
-      // Units that now join the same two nodes become one: every touched unit
-      // has the kept node at one end, so they are keyed by their other end.
-      // Each unit absorbs at most the first later duplicate.
-      auto& first_at = scratch.first_at;
-      std::size_t kept_units = 0;
-      for (std::size_t t = 0; t < touched.size(); ++t) {
-        Unit* w = touched[t];
-        const Node* other = w->get_node1() == kept ? w->get_node2() : w->get_node1();
-        auto& slot = first_at[static_cast<std::size_t>(other->get_number())];
-        if (slot.first == nullptr || slot.second) {
-          slot = {w, false};
-          touched[kept_units++] = w;
-          continue;
-        }
-        Unit* survivor = slot.first;
-        w->reset_links();
-        while (const Link* link = w->next_link()) survivor->add_link(std::make_unique<Link>(*link));
-        slot.second = true;
-        if (other != kept) erase_from(incident[static_cast<std::size_t>(other->get_number())], w);
-        take_unit(w);  // destroys the unit and its links
-      }
-      touched.resize(kept_units);
-      for (Unit* w : touched) {
-        const Node* other = w->get_node1() == kept ? w->get_node2() : w->get_node1();
-        first_at[static_cast<std::size_t>(other->get_number())] = {nullptr, false};
-        context_->record_created(class_index, this, w);
-      }
-    } else {
-      for (Unit* w : touched) {
-        w->normalize();
-        context_->record_created(class_index, this, w);
-      }
-    }
-    incident[k].assign(touched.begin(), touched.end());
+    graph_.read_unit(s, scratch_.probe);
+    return compare_patterns(scratch_.probe, pair_) == 0;
   }
-  compact_units();
+
+  void replace(std::uint32_t s) {
+    if (!indexed_) index_units();
+    const std::uint32_t kept = end1_of(s);
+    const std::uint32_t absorbed = self_ ? 0 : end2_of(s);
+    remove_occurrence(s);
+    collect_touched(kept, absorbed);
+    move_link_ends(kept, absorbed);
+    relabel(kept, absorbed);
+    if constexpr (merges) merge_parallel_units(kept);
+    report_created();
+    scratch_.incident[kept].assign(scratch_.touched.begin(), scratch_.touched.end());
+  }
+
+  // The units touching each node, built at the first occurrence.
+  void index_units() {
+    auto& incident = scratch_.incident;
+    if (incident.size() < graph_.node_slots()) incident.resize(graph_.node_slots());
+    for (std::size_t k = 0; k < graph_.node_slots(); ++k) incident[k].clear();
+    for (std::uint32_t u = 0; u < graph_.units_.size(); ++u) {
+      if (graph_.units_[u].removed()) continue;
+      const std::uint32_t a = node1_of(u);
+      const std::uint32_t b = node2_of(u);
+      incident[a].push_back(u);
+      if (b != a) incident[b].push_back(u);
+    }
+    if (scratch_.first_at.size() < graph_.node_slots()) scratch_.first_at.resize(graph_.node_slots(), {no_unit, false});
+    indexed_ = true;
+  }
+
+  std::uint32_t node1_of(std::uint32_t u) const;
+  std::uint32_t node2_of(std::uint32_t u) const;
+  void remove_unit(std::uint32_t u);
+
+  void unindex(std::uint32_t u, std::uint32_t node) {
+    auto& list = scratch_.incident[node];
+    const auto at = std::find(list.begin(), list.end(), u);
+    if (at != list.end()) list.erase(at);
+  }
+
+  // The occurrence leaves the list and is reported destroyed (its pattern is the probe's).
+  void remove_occurrence(std::uint32_t s) {
+    const std::uint32_t a = node1_of(s);
+    const std::uint32_t b = node2_of(s);
+    remove_unit(s);
+    context_.record_destroyed(class_index_, graph_.get_graph_number(), scratch_.probe);
+    unindex(s, a);
+    if (b != a) unindex(s, b);
+  }
+
+  // Every other unit at the kept or the absorbed node, in list order, each
+  // reported destroyed before anything changes.
+  void collect_touched(std::uint32_t kept, std::uint32_t absorbed) {
+    auto& touched = scratch_.touched;
+    const auto& at_kept = scratch_.incident[kept];
+    touched.assign(at_kept.begin(), at_kept.end());
+    if (absorbed != 0) {
+      const auto& at_absorbed = scratch_.incident[absorbed];
+      touched.insert(touched.end(), at_absorbed.begin(), at_absorbed.end());
+    }
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    for (const std::uint32_t w : touched) report(w, false);
+  }
+
+  void report(std::uint32_t u, bool created) {
+    graph_.read_unit(u, scratch_.report);
+    if (created) {
+      context_.record_created(class_index_, graph_.get_graph_number(), scratch_.report);
+    } else {
+      context_.record_destroyed(class_index_, graph_.get_graph_number(), scratch_.report);
+    }
+  }
+
+  // The links that ended at the absorbed node end at the kept node, at
+  // attachment numbers after the kept node's inner nodes.
+  void move_link_ends(std::uint32_t kept, std::uint32_t absorbed);
+
+  void relabel(std::uint32_t kept, std::uint32_t absorbed) {
+    graph_.relabel(kept, label_);
+    if (absorbed == 0) return;
+    graph_.relabel(absorbed, context_.placeholder_label());
+    graph_.decrease_node_count();
+    scratch_.incident[absorbed].clear();
+  }
+
+  // Induced subgraph: every touched unit is normalized; units that now join
+  // the same two nodes become one. Every touched unit has the kept node at
+  // one end, so they are keyed by their other end; each unit absorbs at
+  // most the first later duplicate.
+  void merge_parallel_units(std::uint32_t kept);
+
+  void report_created() {
+    for (const std::uint32_t w : scratch_.touched) report(w, true);
+  }
+
+  Storage& graph_;
+  Search_context& context_;
+  Rewrite_scratch& scratch_;
+  const std::int32_t class_index_;
+  const Pair& pair_;
+  Node_label* const label_;
+  const bool self_;
+  bool indexed_ = false;
+};
+
+// Subgraph units: the pair sees the link's ends; the unit is its link.
+template <>
+std::uint32_t Pair_rewrite<Data_graph_for_sg>::end1_of(std::uint32_t u) const { return graph_.units_[u].link.from; }
+template <>
+std::uint32_t Pair_rewrite<Data_graph_for_sg>::end2_of(std::uint32_t u) const { return graph_.units_[u].link.to; }
+template <>
+std::uint32_t Pair_rewrite<Data_graph_for_sg>::node1_of(std::uint32_t u) const { return graph_.units_[u].link.from; }
+template <>
+std::uint32_t Pair_rewrite<Data_graph_for_sg>::node2_of(std::uint32_t u) const { return graph_.units_[u].link.to; }
+template <>
+void Pair_rewrite<Data_graph_for_sg>::remove_unit(std::uint32_t u) { graph_.units_[u].link.label = nullptr; }
+
+template <>
+void Pair_rewrite<Data_graph_for_sg>::move_link_ends(std::uint32_t kept, std::uint32_t absorbed) {
+  if (absorbed == 0) return;
+  const std::int32_t shift = graph_.inner_size(kept);
+  for (const std::uint32_t w : scratch_.touched) move_link_end(graph_.units_[w].link, absorbed, kept, shift);
 }
 
-std::unique_ptr<MyCl::Unit> Directed_graph_for_ig::create_unit() { return std::make_unique<MyCl::Unit_for_ig>(context_); }
-std::unique_ptr<MyCl::Unit> Directed_graph_for_sg::create_unit() { return std::make_unique<MyCl::Unit_for_sg>(context_); }
-std::unique_ptr<MyCl::Unit> Undirected_graph_for_ig::create_unit() { return std::make_unique<MyCl::Unit_for_ig>(context_); }
-std::unique_ptr<MyCl::Unit> Undirected_graph_for_sg::create_unit() { return std::make_unique<MyCl::Unit_for_sg>(context_); }
+// Induced-subgraph units: the pair sees node 1 and node 2.
+template <>
+std::uint32_t Pair_rewrite<Data_graph_for_ig>::end1_of(std::uint32_t u) const { return graph_.units_[u].node1; }
+template <>
+std::uint32_t Pair_rewrite<Data_graph_for_ig>::end2_of(std::uint32_t u) const { return graph_.units_[u].node2; }
+template <>
+std::uint32_t Pair_rewrite<Data_graph_for_ig>::node1_of(std::uint32_t u) const { return graph_.units_[u].node1; }
+template <>
+std::uint32_t Pair_rewrite<Data_graph_for_ig>::node2_of(std::uint32_t u) const { return graph_.units_[u].node2; }
+template <>
+void Pair_rewrite<Data_graph_for_ig>::remove_unit(std::uint32_t u) { graph_.units_[u].node1 = 0; }
 
-void Directed_graph_for_ig::chunk_pair(std::int32_t class_index, Pair& pair, Node_label* label) {
-  rewrite_occurrences(class_index, pair, label, Variant::induced_subgraph);
+template <>
+void Pair_rewrite<Data_graph_for_ig>::move_link_ends(std::uint32_t kept, std::uint32_t absorbed) {
+  if (absorbed == 0) return;
+  const std::int32_t shift = graph_.inner_size(kept);
+  for (const std::uint32_t w : scratch_.touched) {
+    MyCl::Unit_for_ig& unit = graph_.units_[w];
+    if (unit.node1 != absorbed && unit.node2 != absorbed) continue;
+    if (unit.node1 == absorbed) unit.node1 = kept;
+    if (unit.node2 == absorbed) unit.node2 = kept;
+    for (std::uint32_t k = 0; k < unit.forward_count; ++k) {
+      move_link_end(graph_.links_[unit.forward + k], absorbed, kept, shift);
+    }
+    for (std::uint32_t k = 0; k < unit.backward_count; ++k) {
+      move_link_end(graph_.links_[unit.backward + k], absorbed, kept, shift);
+    }
+  }
 }
-void Directed_graph_for_sg::chunk_pair(std::int32_t class_index, Pair& pair, Node_label* label) {
-  rewrite_occurrences(class_index, pair, label, Variant::subgraph);
+
+template <>
+void Pair_rewrite<Data_graph_for_ig>::merge_parallel_units(std::uint32_t kept) {
+  auto& touched = scratch_.touched;
+  auto& first_at = scratch_.first_at;
+  for (const std::uint32_t w : touched) graph_.normalize(graph_.units_[w]);
+  std::size_t kept_units = 0;
+  for (std::size_t t = 0; t < touched.size(); ++t) {
+    const std::uint32_t w = touched[t];
+    MyCl::Unit_for_ig& unit = graph_.units_[w];
+    const std::uint32_t other = unit.node1 == kept ? unit.node2 : unit.node1;
+    auto& slot = first_at[other];
+    if (slot.first == no_unit || slot.second) {
+      slot = {w, false};
+      touched[kept_units++] = w;
+      continue;
+    }
+    graph_.absorb(graph_.units_[slot.first], unit, scratch_.links);
+    slot.second = true;
+    if (other != kept) unindex(w, other);
+    remove_unit(w);
+  }
+  touched.resize(kept_units);
+  for (const std::uint32_t w : touched) {
+    const MyCl::Unit_for_ig& unit = graph_.units_[w];
+    first_at[unit.node1 == kept ? unit.node2 : unit.node1] = {no_unit, false};
+  }
 }
-void Undirected_graph_for_ig::chunk_pair(std::int32_t class_index, Pair& pair, Node_label* label) {
-  rewrite_occurrences(class_index, pair, label, Variant::induced_subgraph);
+
+// --- Subgraph storage --------------------------------------------------------
+
+bool Data_graph_for_sg::add_link(std::int32_t i, std::int32_t j, Link_label* label, std::int32_t from_attachment,
+                                 std::int32_t to_attachment) {
+  MyCl::Unit_for_sg unit;
+  unit.link = {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), from_attachment, to_attachment, label};
+  units_.push_back(unit);
+  return true;
 }
-void Undirected_graph_for_sg::chunk_pair(std::int32_t class_index, Pair& pair, Node_label* label) {
-  rewrite_occurrences(class_index, pair, label, Variant::subgraph);
+
+void Data_graph_for_sg::count_labels() const {
+  for (std::size_t k = 1; k < node_slots(); ++k) {
+    if (Node_label* label = label_of(static_cast<std::int32_t>(k))) label->increase_count(1);
+  }
+  for (const MyCl::Unit_for_sg& unit : units_) unit.link.label->increase_count(1);
+}
+
+void Data_graph_for_sg::read_unit(std::size_t k, Unit_pattern& pattern) const {
+  const Link& link = units_[k].link;
+  pattern.start(label_of(static_cast<std::int32_t>(link.from)), label_of(static_cast<std::int32_t>(link.to)),
+                link.from == link.to);
+  pattern.add_link(1, link.from_attachment, link.to_attachment, link.label);
+}
+
+void Data_graph_for_sg::print_unit(std::size_t k, std::ostream& out) const {
+  units_[k].link.print(out);
+  out << ' ';
+}
+
+void Data_graph_for_sg::order_every_unit() {
+  for (MyCl::Unit_for_sg& unit : units_) {
+    if (label_number(label_of(static_cast<std::int32_t>(unit.link.from))) >
+        label_number(label_of(static_cast<std::int32_t>(unit.link.to)))) {
+      unit.link.reverse();
+    }
+  }
+}
+
+void Data_graph_for_sg::compact() {
+  units_.erase(std::remove_if(units_.begin(), units_.end(), [](const MyCl::Unit_for_sg& u) { return u.removed(); }),
+               units_.end());
+}
+
+void Data_graph_for_sg::chunk_pair(Search_context& context, std::int32_t class_index, const Pair& pair,
+                                   Node_label* label) {
+  Pair_rewrite<Data_graph_for_sg>(*this, context, class_index, pair, label).run();
+}
+
+// --- Induced-subgraph storage ------------------------------------------------
+
+bool Data_graph_for_ig::add_link(std::int32_t i, std::int32_t j, Link_label* label, std::int32_t from_attachment,
+                                 std::int32_t to_attachment) {
+  if (!building_) building_ = std::make_shared<Building>();
+  Building& b = *building_;
+  const auto lo = static_cast<std::uint64_t>(std::min(i, j));
+  const auto hi = static_cast<std::uint64_t>(std::max(i, j));
+  const auto [found, fresh] = b.unit_between.emplace((lo << 32) | hi, static_cast<std::uint32_t>(units_.size()));
+  if (fresh) {
+    MyCl::Unit_for_ig unit;
+    unit.node1 = static_cast<std::uint32_t>(i);
+    unit.node2 = static_cast<std::uint32_t>(j);
+    units_.push_back(unit);
+    b.forward.emplace_back();
+    b.backward.emplace_back();
+  }
+  const std::uint32_t u = found->second;
+  const Link link{static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), from_attachment, to_attachment, label};
+  return insert_by_key(link.from == units_[u].node1 ? b.forward[u] : b.backward[u], link);
+}
+
+void Data_graph_for_ig::normalize_units() {
+  if (building_) {
+    for (std::size_t u = 0; u < units_.size(); ++u) {
+      MyCl::Unit_for_ig& unit = units_[u];
+      unit.forward = static_cast<std::uint32_t>(links_.size());
+      unit.forward_count = static_cast<std::uint32_t>(building_->forward[u].size());
+      links_.insert(links_.end(), building_->forward[u].begin(), building_->forward[u].end());
+      unit.backward = static_cast<std::uint32_t>(links_.size());
+      unit.backward_count = static_cast<std::uint32_t>(building_->backward[u].size());
+      links_.insert(links_.end(), building_->backward[u].begin(), building_->backward[u].end());
+    }
+    building_.reset();
+  }
+  for (MyCl::Unit_for_ig& unit : units_) normalize(unit);
+}
+
+void Data_graph_for_ig::count_labels() const {
+  for (std::size_t k = 1; k < node_slots(); ++k) {
+    if (Node_label* label = label_of(static_cast<std::int32_t>(k))) label->increase_count(1);
+  }
+  for (std::size_t u = 0; u < units_.size(); ++u) {
+    for (const Link& link : forward_of(u)) link.label->increase_count(1);
+    for (const Link& link : backward_of(u)) link.label->increase_count(1);
+  }
+}
+
+void Data_graph_for_ig::read_unit(std::size_t k, Unit_pattern& pattern) const {
+  const MyCl::Unit_for_ig& unit = units_[k];
+  pattern.start(label_of(static_cast<std::int32_t>(unit.node1)), label_of(static_cast<std::int32_t>(unit.node2)),
+                unit.node1 == unit.node2);
+  if (unit.node1 != unit.node2) {
+    // Each run is in key order with one link per key: pair-link order already.
+    for (const Link& link : forward_of(k)) pattern.add_link(1, link.from_attachment, link.to_attachment, link.label);
+    for (const Link& link : backward_of(k)) pattern.add_link(0, link.from_attachment, link.to_attachment, link.label);
+    return;
+  }
+  // A unit joining a node to itself: every link leaves node 1, so the pair
+  // sees them all in direction 1, in pair-link order, one per key and label.
+  auto add_in_order = [&](const Link& link) {
+    Pair_link made(static_cast<Search_context*>(nullptr));
+    made.set_direction(1);
+    made.set_from_attachment(static_cast<std::uint32_t>(link.from_attachment));
+    made.set_to_attachment(static_cast<std::uint32_t>(link.to_attachment));
+    made.set_label(link.label);
+    pattern.insert_link(made);
+  };
+  for (const Link& link : forward_of(k)) add_in_order(link);
+  for (const Link& link : backward_of(k)) add_in_order(link);
+}
+
+void Data_graph_for_ig::print_unit(std::size_t k, std::ostream& out) const {
+  for (const Link& link : forward_of(k)) {
+    link.print(out);
+    out << ' ';
+  }
+  for (const Link& link : backward_of(k)) {
+    link.print(out);
+    out << ' ';
+  }
+}
+
+bool Data_graph_for_ig::is_in_order(const MyCl::Unit_for_ig& unit) const {
+  const auto l1 = label_number(label_of(static_cast<std::int32_t>(unit.node1)));
+  const auto l2 = label_number(label_of(static_cast<std::int32_t>(unit.node2)));
+  if (l1 != l2) return l1 < l2;
+  if (unit.forward_count != unit.backward_count) return unit.forward_count < unit.backward_count;
+  for (std::uint32_t k = 0; k < unit.forward_count; ++k) {
+    const Link& f = links_[unit.forward + k];
+    const Link& b = links_[unit.backward + k];
+    if (f.from_attachment != b.from_attachment) return f.from_attachment < b.from_attachment;
+    if (f.to_attachment != b.to_attachment) return f.to_attachment < b.to_attachment;
+    const auto fl = f.label->get_number();
+    const auto bl = b.label->get_number();
+    if (fl != bl) return fl < bl;
+  }
+  return true;
+}
+
+void Data_graph_for_ig::normalize(MyCl::Unit_for_ig& unit) {
+  if (is_in_order(unit)) return;
+  std::swap(unit.node1, unit.node2);
+  std::swap(unit.forward, unit.backward);
+  std::swap(unit.forward_count, unit.backward_count);
+}
+
+void Data_graph_for_ig::ordering(MyCl::Unit_for_ig& unit) {
+  const bool in_order = is_in_order(unit);
+  // The run whose links turn round and the run they join.
+  const bool turn_forward = !in_order && unit.forward_count > 0;
+  const bool turn_backward = in_order && unit.backward_count > 0;
+  if (!turn_forward && !turn_backward) return;
+  const std::uint32_t turned = turn_forward ? unit.forward : unit.backward;
+  const std::uint32_t turned_count = turn_forward ? unit.forward_count : unit.backward_count;
+  const std::uint32_t other = turn_forward ? unit.backward : unit.forward;
+  const std::uint32_t other_count = turn_forward ? unit.backward_count : unit.forward_count;
+  std::vector<Link> gathered(links_.begin() + turned, links_.begin() + turned + turned_count);
+  for (Link& link : gathered) link.reverse();
+  std::sort(gathered.begin(), gathered.end(), key_less);
+  // A link whose key is present already is dropped.
+  for (std::uint32_t k = 0; k < other_count; ++k) insert_by_key(gathered, links_[other + k]);
+  // The two runs lie side by side since reading; the gathered links fit in them.
+  const std::uint32_t start = std::min(turned, other);
+  std::copy(gathered.begin(), gathered.end(), links_.begin() + start);
+  const auto count = static_cast<std::uint32_t>(gathered.size());
+  if (turn_forward) {
+    // All links end up going from node 2 to node 1.
+    unit.backward = start;
+    unit.backward_count = count;
+    unit.forward = start + count;
+    unit.forward_count = 0;
+  } else {
+    unit.forward = start;
+    unit.forward_count = count;
+    unit.backward = start + count;
+    unit.backward_count = 0;
+  }
+}
+
+void Data_graph_for_ig::order_every_unit() {
+  for (MyCl::Unit_for_ig& unit : units_) ordering(unit);
+}
+
+void Data_graph_for_ig::absorb(MyCl::Unit_for_ig& into, const MyCl::Unit_for_ig& from, std::vector<Link>& scratch) {
+  std::vector<Link>& forward = scratch;
+  forward.assign(links_.begin() + into.forward, links_.begin() + into.forward + into.forward_count);
+  std::vector<Link> backward(links_.begin() + into.backward, links_.begin() + into.backward + into.backward_count);
+  // The links in iteration order: forward run first.
+  auto add = [&](const Link& link) { insert_by_key(link.from == into.node1 ? forward : backward, link); };
+  for (std::uint32_t k = 0; k < from.forward_count; ++k) add(links_[from.forward + k]);
+  for (std::uint32_t k = 0; k < from.backward_count; ++k) add(links_[from.backward + k]);
+  into.forward = static_cast<std::uint32_t>(links_.size());
+  into.forward_count = static_cast<std::uint32_t>(forward.size());
+  links_.insert(links_.end(), forward.begin(), forward.end());
+  into.backward = static_cast<std::uint32_t>(links_.size());
+  into.backward_count = static_cast<std::uint32_t>(backward.size());
+  links_.insert(links_.end(), backward.begin(), backward.end());
+}
+
+void Data_graph_for_ig::compact() {
+  std::vector<Link> links;
+  links.reserve(links_.size());
+  std::size_t kept = 0;
+  for (MyCl::Unit_for_ig& unit : units_) {
+    if (unit.removed()) continue;
+    const std::uint32_t forward = static_cast<std::uint32_t>(links.size());
+    links.insert(links.end(), links_.begin() + unit.forward, links_.begin() + unit.forward + unit.forward_count);
+    const std::uint32_t backward = static_cast<std::uint32_t>(links.size());
+    links.insert(links.end(), links_.begin() + unit.backward, links_.begin() + unit.backward + unit.backward_count);
+    unit.forward = forward;
+    unit.backward = backward;
+    units_[kept++] = unit;
+  }
+  units_.resize(kept);
+  links_.swap(links);
+}
+
+void Data_graph_for_ig::chunk_pair(Search_context& context, std::int32_t class_index, const Pair& pair,
+                                   Node_label* label) {
+  Pair_rewrite<Data_graph_for_ig>(*this, context, class_index, pair, label).run();
 }
 
 }  // namespace murex

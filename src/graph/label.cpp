@@ -13,22 +13,16 @@ L* Label_table<L>::find_or_create(const std::string& name) {
 
 template <class L>
 L* Label_table<L>::create(const std::string& name) {
-  labels_.push_back(std::make_unique<L>(static_cast<std::int32_t>(labels_.size() + 1), name, context_));
+  labels_.push_back(std::make_shared<L>(static_cast<std::int32_t>(labels_.size() + 1), name));
   L* label = labels_.back().get();
   by_name_.emplace(name, label);  // keeps the first entry of a repeated name
   return label;
 }
 
 template <class L>
-void Label_table<L>::clone_from(const Label_table& source, Label_map<L>& map) {
-  labels_.reserve(labels_.size() + source.labels_.size());
-  for (const auto& entry : source.labels_) {
-    auto copy = std::make_unique<L>(entry->get_number(), entry->get_name(), context_);
-    if constexpr (std::is_same_v<L, Node_label>) copy->set_chunk(entry->get_chunk());
-    map.add(entry.get(), copy.get());
-    by_name_.emplace(copy->get_name(), copy.get());
-    labels_.push_back(std::move(copy));
-  }
+void Label_table<L>::clone_from(const Label_table& source) {
+  labels_ = source.labels_;
+  by_name_ = source.by_name_;
 }
 
 template <class L>

@@ -3,10 +3,17 @@
 //
 // A label is an entry of a table: its number (1, 2, 3 ... in order of first
 // appearance; 0 only for the placeholder of removed nodes), its name, and the
-// count of elements carrying it. A table owns its labels; everything else
-// points to them. A node label may name the chunk it stands for (not owned).
-// Label maps carry each label of a source search state to its copy while a
-// branch is cloned; they are indexed by label number.
+// count of elements carrying it. A node label may name the chunk it stands
+// for (not owned).
+//
+// Labels are shared by the branches of the beam: a label never changes once
+// made (its chunk is set once, right after), so a table cloned for a new
+// branch shares every entry of the source, and each branch then appends the
+// labels of its own chunks. Tables hold their entries by shared pointer; a
+// label lives while some branch's table holds it, and every graph, pair and
+// chunk that points to a label belongs to branches whose tables hold it.
+// The counts are those of the data as read (the initial status report is
+// their one reader); chunking does not keep them.
 
 #include <cstdint>
 #include <memory>
@@ -18,12 +25,10 @@
 namespace murex {
 
 class Chunk;
-class Search_context;
 
 class Label {
  public:
-  Label(std::int32_t number, std::string name, Search_context* context)
-      : number_(number), name_(std::move(name)), context_(context) {}
+  Label(std::int32_t number, std::string name) : number_(number), name_(std::move(name)) {}
   virtual ~Label() = default;
   Label(const Label&) = delete;
   Label& operator=(const Label&) = delete;
@@ -33,7 +38,6 @@ class Label {
   std::int32_t get_count() const { return count_; }
   void increase_count(std::int32_t n) { count_ += n; }
   void decrease_count(std::int32_t n) { count_ -= n; }
-  Search_context* get_context() const { return context_; }
 
   // "number name count", nothing after.
   void print(std::ostream& out) const;
@@ -42,7 +46,6 @@ class Label {
   std::int32_t number_;
   std::string name_;
   std::int32_t count_ = 0;
-  Search_context* context_;
 };
 
 class Node_label final : public Label {
@@ -60,34 +63,11 @@ class Link_label final : public Label {
   using Label::Label;
 };
 
-// Source label -> copy, indexed by the source label's number.
-template <class L>
-class Label_map {
- public:
-  void add(const L* source, L* copy) {
-    const auto k = static_cast<std::size_t>(source->get_number());
-    if (k >= images_.size()) images_.resize(k + 1, nullptr);
-    images_[k] = copy;
-  }
-  // The copy of `source`, or null when it has none (or `source` is null).
-  L* image(const L* source) const {
-    if (source == nullptr) return nullptr;
-    const auto k = static_cast<std::size_t>(source->get_number());
-    return k < images_.size() ? images_[k] : nullptr;
-  }
-
- private:
-  std::vector<L*> images_;
-};
-
-using Node_label_map = Label_map<Node_label>;
-using Link_label_map = Label_map<Link_label>;
-
 // A table of labels of one kind, in creation order; entry k has number k.
 template <class L>
 class Label_table {
  public:
-  explicit Label_table(Search_context* context) : context_(context) {}
+  Label_table() = default;
   Label_table(const Label_table&) = delete;
   Label_table& operator=(const Label_table&) = delete;
 
@@ -97,17 +77,16 @@ class Label_table {
   L* create(const std::string& name);
   // Entry k, 1 <= k <= size.
   L* label_at(std::int32_t k) const { return labels_[static_cast<std::size_t>(k) - 1].get(); }
-  // Copies every entry of `source` (count 0, same chunk pointer) and records it in `map`.
-  void clone_from(const Label_table& source, Label_map<L>& map);
+  // A cheap share: this empty table holds the very entries of `source`.
+  void clone_from(const Label_table& source);
   std::int32_t get_size() const { return static_cast<std::int32_t>(labels_.size()); }
   // For every entry: " ", its print, "\n"; then one more "\n".
   void print(std::ostream& out) const;
 
  private:
-  std::vector<std::unique_ptr<L>> labels_;
+  std::vector<std::shared_ptr<L>> labels_;
   // Name -> the first entry of that name, for find_or_create.
   std::unordered_map<std::string, L*> by_name_;
-  Search_context* context_;
 };
 
 using Node_label_table = Label_table<Node_label>;

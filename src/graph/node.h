@@ -1,9 +1,10 @@
 #pragma once
-// A numbered node of one graph with its node label (not owned).
+// A numbered node of a pattern graph (graph.h) with its node label (not
+// owned). Data graphs keep their nodes as label arrays instead.
 //
-// `set_label` of a data node keeps the label counts: the old label loses one,
-// the new one gains one. A chunk's inner node (`Node_for_chunk`) stores its
-// label without counting. Destroying a node never touches its label.
+// `set_label` of a plain node keeps the label counts: the old label loses
+// one, the new one gains one. A chunk's inner node (`Node_for_chunk`) stores
+// its label without counting. Destroying a node never touches its label.
 
 #include <cstdint>
 #include <ostream>
@@ -12,6 +13,8 @@
 #include "graph/small_object_pool.h"
 
 namespace murex {
+
+class Search_context;
 
 class Node {
  public:

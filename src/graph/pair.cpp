@@ -19,22 +19,6 @@ std::int32_t end_size(const Node_label* label) {
 
 }  // namespace
 
-std::unique_ptr<Pair_link> make_pair_link(const Link& link, std::uint8_t direction, Search_context* context) {
-  auto pair_link = std::make_unique<Pair_link>(context);
-  pair_link->set_direction(direction);
-  pair_link->set_from_attachment(static_cast<std::uint32_t>(link.get_from_attachment()));
-  pair_link->set_to_attachment(static_cast<std::uint32_t>(link.get_to_attachment()));
-  pair_link->set_label(link.get_label());
-  return pair_link;
-}
-
-void Pair_link::copy_remapped(const Pair_link& source, const Link_label_map& map) {
-  direction_ = source.direction_;
-  from_attachment_ = source.from_attachment_;
-  to_attachment_ = source.to_attachment_;
-  label_ = map.image(source.label_);
-}
-
 void Pair_link::print(std::ostream& out) const {
   const char* from_end = direction_ == 1 ? "Node.1(" : "Node.2(";
   const char* to_end = direction_ == 1 ? "Node.2(" : "Node.1(";
@@ -57,13 +41,6 @@ bool Pair_link_set::insert(std::unique_ptr<Pair_link> link) {
   if (at != links_.end() && compare_pair_links(**at, *link) == 0) return false;
   links_.insert(at, std::move(link));
   return true;
-}
-
-void Pair_link_set::fill_from_unit(MyCl::Unit& unit, Search_context* context) {
-  unit.reset_links();
-  while (Link* link = unit.next_link()) {
-    insert(make_pair_link(*link, link->get_from() == unit.get_node1() ? 1 : 0, context));
-  }
 }
 
 std::int32_t Pair::size() const {
@@ -96,37 +73,11 @@ int compare_pattern_with_pair(const A& a, const Pair& b) {
 
 int compare_patterns(const Pair& a, const Pair& b) { return compare_pattern_with_pair(a, b); }
 
-void Unit_pattern::read(MyCl::Unit& unit) {
-  links_.clear();
-  unit.reset_links();
-  if (unit.holds_one_link()) {
-    const Link* link = unit.next_link();
-    node1_label_ = link->get_from()->get_label();
-    node2_label_ = link->get_to()->get_label();
-    self_ = link->get_from() == link->get_to() ? 1 : 0;
-    Pair_link& pair_link = links_.emplace_back(nullptr);
-    pair_link.set_direction(1);
-    pair_link.set_from_attachment(static_cast<std::uint32_t>(link->get_from_attachment()));
-    pair_link.set_to_attachment(static_cast<std::uint32_t>(link->get_to_attachment()));
-    pair_link.set_label(link->get_label());
-    return;
-  }
-  const Node* node1 = unit.get_node1();
-  node1_label_ = node1->get_label();
-  node2_label_ = unit.get_node2()->get_label();
-  self_ = node1 == unit.get_node2() ? 1 : 0;
-  while (const Link* link = unit.next_link()) {
-    Pair_link made(nullptr);
-    made.set_direction(link->get_from() == node1 ? 1 : 0);
-    made.set_from_attachment(static_cast<std::uint32_t>(link->get_from_attachment()));
-    made.set_to_attachment(static_cast<std::uint32_t>(link->get_to_attachment()));
-    made.set_label(link->get_label());
-    // Insertion in pair-link order; an equal link is dropped (as Pair_link_set does).
-    std::size_t at = links_.size();
-    while (at > 0 && compare_pair_links(made, links_[at - 1]) < 0) --at;
-    if (at > 0 && compare_pair_links(made, links_[at - 1]) == 0) continue;
-    links_.insert(links_.begin() + static_cast<std::ptrdiff_t>(at), made);
-  }
+void Unit_pattern::insert_link(const Pair_link& link) {
+  std::size_t at = links_.size();
+  while (at > 0 && compare_pair_links(link, links_[at - 1]) < 0) --at;
+  if (at > 0 && compare_pair_links(link, links_[at - 1]) == 0) return;
+  links_.insert(links_.begin() + static_cast<std::ptrdiff_t>(at), link);
 }
 
 int compare_patterns(const Unit_pattern& a, const Pair& b) { return compare_pattern_with_pair(a, b); }
@@ -141,61 +92,41 @@ void print_pair_pattern(std::ostream& out, const Pair& pair) {
 
 // --- Pair_for_ig -----------------------------------------------------------
 
-Pair_for_ig::Pair_for_ig(MyCl::Unit& unit, Search_context* context) : With_link_set(context) {
-  node1_label_ = unit.get_node1()->get_label();
-  node2_label_ = unit.get_node2()->get_label();
-  pair_links_.fill_from_unit(unit, context);
-  self_ = unit.get_node1() == unit.get_node2() ? 1 : 0;
+Pair_for_ig::Pair_for_ig(const Unit_pattern& unit, Search_context* context) : With_link_set(context) {
+  node1_label_ = unit.get_node1_label();
+  node2_label_ = unit.get_node2_label();
+  self_ = unit.is_self();
+  for (const Pair_link& link : unit.links()) pair_links_.insert(std::make_unique<Pair_link>(link));
 }
 
-Pair_for_ig::Pair_for_ig(Pair& source) : With_link_set(source.get_context()) {
+Pair_for_ig::Pair_for_ig(const Pair& source) : With_link_set(source.get_context()) { clone(source); }
+
+void Pair_for_ig::clone(const Pair& source) {
   node1_label_ = source.get_node1_label();
   node2_label_ = source.get_node2_label();
   self_ = source.is_self();
   for (const auto& link : source.links()) pair_links_.insert(std::make_unique<Pair_link>(*link));
 }
 
-void Pair_for_ig::clone(const Pair& source, const Node_label_map& node_labels, const Link_label_map& link_labels) {
-  node1_label_ = node_labels.image(source.get_node1_label());
-  node2_label_ = node_labels.image(source.get_node2_label());
-  for (const auto& link : source.links()) {
-    auto copy = std::make_unique<Pair_link>(context_);
-    copy->copy_remapped(*link, link_labels);
-    pair_links_.insert(std::move(copy));
-  }
-  self_ = source.is_self();
-}
-
 void Pair_for_ig::print(std::ostream& out) const { print_pair_pattern(out, *this); }
 
 // --- Pair_for_sg -----------------------------------------------------------
 
-Pair_for_sg::Pair_for_sg(MyCl::Unit& unit, Search_context* context) : With_one_link(context) {
-  unit.reset_links();
-  const Link* link = unit.next_link();
-  node1_label_ = link->get_from()->get_label();
-  node2_label_ = link->get_to()->get_label();
-  pair_link_ = make_pair_link(*link, 1, context);
-  self_ = link->get_from() == link->get_to() ? 1 : 0;
+Pair_for_sg::Pair_for_sg(const Unit_pattern& unit, Search_context* context) : With_one_link(context) {
+  node1_label_ = unit.get_node1_label();
+  node2_label_ = unit.get_node2_label();
+  self_ = unit.is_self();
+  pair_link_ = std::make_unique<Pair_link>(unit.links().front());
 }
 
-Pair_for_sg::Pair_for_sg(Pair& source) : With_one_link(source.get_context()) {
+Pair_for_sg::Pair_for_sg(const Pair& source) : With_one_link(source.get_context()) { clone(source); }
+
+void Pair_for_sg::clone(const Pair& source) {
   node1_label_ = source.get_node1_label();
   node2_label_ = source.get_node2_label();
   self_ = source.is_self();
   const auto view = source.links();
   if (!view.empty()) pair_link_ = std::make_unique<Pair_link>(*view.front());
-}
-
-void Pair_for_sg::clone(const Pair& source, const Node_label_map& node_labels, const Link_label_map& link_labels) {
-  node1_label_ = node_labels.image(source.get_node1_label());
-  node2_label_ = node_labels.image(source.get_node2_label());
-  const auto view = source.links();
-  if (!view.empty()) {
-    pair_link_ = std::make_unique<Pair_link>(context_);
-    pair_link_->copy_remapped(*view.front(), link_labels);
-  }
-  self_ = source.is_self();
 }
 
 void Pair_for_sg::print(std::ostream& out) const { print_pair_pattern(out, *this); }

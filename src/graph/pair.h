@@ -22,9 +22,8 @@
 
 namespace murex {
 
-namespace MyCl {
-class Unit;
-}
+class Search_context;
+class Unit_pattern;
 
 class Pair_link {
  public:
@@ -43,7 +42,6 @@ class Pair_link {
   Link_label* get_label() const { return label_; }
   void set_label(Link_label* label) { label_ = label; }
 
-  void copy_remapped(const Pair_link& source, const Link_label_map& map);
   // "Node.1(a)-label->Node.2(b)" or, for direction 0, from Node.2 to Node.1.
   void print(std::ostream& out) const;
 
@@ -55,11 +53,6 @@ class Pair_link {
   Search_context* context_;
 };
 
-class Link;
-
-// The pair link of a data link, seen from the pair's ends.
-std::unique_ptr<Pair_link> make_pair_link(const Link& link, std::uint8_t direction, Search_context* context);
-
 // The pair-link order. Negative, zero or positive.
 int compare_pair_links(const Pair_link& a, const Pair_link& b);
 
@@ -70,8 +63,6 @@ class Pair_link_set {
   bool insert(std::unique_ptr<Pair_link> link);
   std::span<const std::unique_ptr<Pair_link>> view() const { return links_; }
   std::size_t size() const { return links_.size(); }
-  // The links of `unit` seen from its node 1 (direction 1: from node 1).
-  void fill_from_unit(MyCl::Unit& unit, Search_context* context);
 
  private:
   std::vector<std::unique_ptr<Pair_link>> links_;
@@ -88,9 +79,9 @@ class Pair {
 
   virtual void reset_pair_links() = 0;
   virtual Pair_link* next_pair_link() = 0;
-  // Makes this empty pair a copy of `source` in another search state.
-  virtual void clone(const Pair& source, const Node_label_map& node_labels,
-                     const Link_label_map& link_labels) = 0;
+  // Makes this empty pair a copy of `source` for another search state (the
+  // labels are shared by the branches, so they are the same).
+  virtual void clone(const Pair& source) = 0;
   virtual void print(std::ostream& out) const = 0;
   virtual bool less(const Pair& other) const = 0;
   virtual bool equal(const Pair& other) const = 0;
@@ -165,20 +156,20 @@ class With_one_link : public Base {
 class Pair_for_ig final : public With_link_set<Pair> {
  public:
   explicit Pair_for_ig(Search_context* context) : With_link_set(context) {}
-  Pair_for_ig(MyCl::Unit& unit, Search_context* context);
-  explicit Pair_for_ig(Pair& source);
+  Pair_for_ig(const Unit_pattern& unit, Search_context* context);
+  explicit Pair_for_ig(const Pair& source);
 
-  void clone(const Pair& source, const Node_label_map& node_labels, const Link_label_map& link_labels) override;
+  void clone(const Pair& source) override;
   void print(std::ostream& out) const override;
 };
 
 class Pair_for_sg final : public With_one_link<Pair> {
  public:
   explicit Pair_for_sg(Search_context* context) : With_one_link(context) {}
-  Pair_for_sg(MyCl::Unit& unit, Search_context* context);
-  explicit Pair_for_sg(Pair& source);
+  Pair_for_sg(const Unit_pattern& unit, Search_context* context);
+  explicit Pair_for_sg(const Pair& source);
 
-  void clone(const Pair& source, const Node_label_map& node_labels, const Link_label_map& link_labels) override;
+  void clone(const Pair& source) override;
   void print(std::ostream& out) const override;
 };
 
@@ -186,14 +177,30 @@ class Pair_for_sg final : public With_one_link<Pair> {
 void print_pair_pattern(std::ostream& out, const Pair& pair);
 
 // The pattern a unit shows, exactly as a pair record or a countable pair made
-// from the unit would hold it, read without allocating anything once its link
-// buffer has grown: it lets the hot paths compare a unit with the pairs they
-// hold and build a pair object only for a pattern not seen before.
+// from the unit holds it: the data graph that holds the unit reads it (a
+// subgraph unit shows the node its link leaves as end 1; an induced-subgraph
+// unit its node 1), without allocating anything once its link buffer has
+// grown. It lets the hot paths compare a unit with the pairs they hold and
+// build a pair object only for a pattern not seen before.
 class Unit_pattern {
  public:
-  // Reads the unit: a subgraph unit (one link) shows its link's `from` node
-  // as end 1; an induced-subgraph unit its node 1.
-  void read(MyCl::Unit& unit);
+  // Starts a pattern with these ends and no links.
+  void start(Node_label* node1_label, Node_label* node2_label, bool self) {
+    node1_label_ = node1_label;
+    node2_label_ = node2_label;
+    self_ = self ? 1 : 0;
+    links_.clear();
+  }
+  // Appends a link: links come in pair-link order, one per key.
+  void add_link(std::uint8_t direction, std::int32_t from_attachment, std::int32_t to_attachment, Link_label* label) {
+    Pair_link& link = links_.emplace_back(static_cast<Search_context*>(nullptr));
+    link.set_direction(direction);
+    link.set_from_attachment(static_cast<std::uint32_t>(from_attachment));
+    link.set_to_attachment(static_cast<std::uint32_t>(to_attachment));
+    link.set_label(label);
+  }
+  // Inserts a link in pair-link order; an equal link is dropped.
+  void insert_link(const Pair_link& link);
 
   Node_label* get_node1_label() const { return node1_label_; }
   Node_label* get_node2_label() const { return node2_label_; }

@@ -2,9 +2,10 @@
 // A pair type: everything the search knows about the pairs that share one
 // canonical label. It is that canonical label, owns the pair records seen
 // with it (one per distinct pair pattern), and keeps for every class a map
-// from graph to occurrence count (always at least 1). The maps iterate in
-// ascending graph number, so every print-out and rewrite order is the same
-// from run to run. Graphs are borrowed.
+// from graph to occurrence count (always at least 1). Graphs are named by
+// their numbers in their class's data file, which every branch shares
+// whichever copy of a graph it holds; the maps iterate in ascending graph
+// number, so every print-out and rewrite order is the same from run to run.
 
 #include <cstdint>
 #include <algorithm>
@@ -19,18 +20,12 @@
 
 namespace murex {
 
-struct By_graph_number {
-  bool operator()(const Data_graph* a, const Data_graph* b) const {
-    return a->get_graph_number() < b->get_graph_number();
-  }
-};
-
-// Graph -> occurrence count (at least 1), in ascending graph number: a
-// sorted vector, so that cloning a pair type copies one block and counting
+// Graph number -> occurrence count (at least 1), in ascending graph number:
+// a sorted vector, so that cloning a pair type copies one block and counting
 // walks contiguous entries. Graphs are added mostly in ascending order.
 class Occurrence_map {
  public:
-  using value_type = std::pair<Data_graph*, std::int32_t>;
+  using value_type = std::pair<std::int32_t, std::int32_t>;
   using iterator = std::vector<value_type>::iterator;
   using const_iterator = std::vector<value_type>::const_iterator;
 
@@ -41,13 +36,13 @@ class Occurrence_map {
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
 
-  iterator find(const Data_graph* graph) {
+  iterator find(std::int32_t graph) {
     const auto at = lower_bound(graph);
     return at != entries_.end() && at->first == graph ? at : entries_.end();
   }
   // Inserts (graph, count) when the graph is absent; the entry and whether it was inserted.
-  std::pair<iterator, bool> emplace(Data_graph* graph, std::int32_t count) {
-    if (entries_.empty() || By_graph_number{}(entries_.back().first, graph)) {
+  std::pair<iterator, bool> emplace(std::int32_t graph, std::int32_t count) {
+    if (entries_.empty() || entries_.back().first < graph) {
       entries_.emplace_back(graph, count);
       return {entries_.end() - 1, true};
     }
@@ -62,28 +57,16 @@ class Occurrence_map {
                    entries_.end());
   }
   // Appends an entry known to follow every present one.
-  void append(Data_graph* graph, std::int32_t count) { entries_.emplace_back(graph, count); }
+  void append(std::int32_t graph, std::int32_t count) { entries_.emplace_back(graph, count); }
   void reserve(std::size_t n) { entries_.reserve(n); }
 
  private:
-  iterator lower_bound(const Data_graph* graph) {
+  iterator lower_bound(std::int32_t graph) {
     return std::lower_bound(entries_.begin(), entries_.end(), graph,
-                            [](const value_type& e, const Data_graph* g) { return By_graph_number{}(e.first, g); });
+                            [](const value_type& e, std::int32_t g) { return e.first < g; });
   }
 
   std::vector<value_type> entries_;
-};
-
-// Each source graph of a search state -> its copy, by class and graph number.
-class Graph_map {
- public:
-  void add(std::int32_t class_index, const Data_graph* source, Data_graph* copy);
-  Data_graph* image(std::int32_t class_index, const Data_graph* source) const {
-    return images_[static_cast<std::size_t>(class_index)][static_cast<std::size_t>(source->get_graph_number())];
-  }
-
- private:
-  std::vector<std::vector<Data_graph*>> images_;
 };
 
 // The node labels of a code and its entries resolved to link labels (null for 0).
@@ -107,10 +90,10 @@ class Pair_binder : public Canonical_label {
   const std::vector<std::unique_ptr<Pair>>& pair_records() const { return pair_records_; }
 
   // Inserts (graph, 1) when absent; otherwise reports the entry for the caller to raise.
-  std::pair<Occurrence_map::iterator, bool> add_occurrence(Data_graph* graph, std::int32_t class_index);
+  std::pair<Occurrence_map::iterator, bool> add_occurrence(std::int32_t graph_number, std::int32_t class_index);
   // Lowers the count, erasing the entry at 0. True exactly when an entry was
   // erased and afterwards no class holds any entry.
-  bool remove_occurrence(Data_graph* graph, std::int32_t class_index);
+  bool remove_occurrence(std::int32_t graph_number, std::int32_t class_index);
   // remove_occurrence for each occurrence in turn, stopping after the one
   // that leaves no entry (and then returning true). Entries that reach 0 are
   // closed up once at the end rather than one at a time.
@@ -129,8 +112,9 @@ class Pair_binder : public Canonical_label {
 
   Resolved_code link_labels_of_code() const;
 
-  void clone_from(const Pair_binder& source, const Node_label_map& node_labels, const Link_label_map& link_labels,
-                  const Graph_map& graphs);
+  // Makes this fresh pair type a copy of `source` for another branch: the
+  // records are copied, the labels and graph numbers are those of every branch.
+  void clone_from(const Pair_binder& source);
   void print(std::ostream& out) const;
 
   Search_context* get_context() const { return context_; }
@@ -153,7 +137,7 @@ bool Pair_binder::remove_occurrences(const Occurrences& occurrences) {
   const bool few_classes = occurrences_.size() <= 8;
   if (!few_classes) {
     for (const auto& o : occurrences) {
-      if (remove_occurrence(o.graph, o.class_index)) return true;
+      if (remove_occurrence(o.graph_number, o.class_index)) return true;
     }
     return false;
   }
@@ -161,7 +145,7 @@ bool Pair_binder::remove_occurrences(const Occurrences& occurrences) {
   for (const auto& o : occurrences) {
     const auto c = static_cast<std::size_t>(o.class_index);
     auto& map = occurrences_[c];
-    const auto found = map.find(o.graph);
+    const auto found = map.find(o.graph_number);
     if (found == map.end() || found->second == 0) continue;
     if (--found->second > 0) continue;
     any_zeroed = true;

@@ -38,7 +38,10 @@ std::size_t pattern_hash(const Pattern& p) {
 }  // namespace
 
 Search_context::Search_context(Search_state* owner)
-    : owner_(owner), placeholder_(std::make_unique<Node_label>(0, std::string(), this)) {}
+    : owner_(owner), placeholder_(std::make_shared<Node_label>(0, std::string())) {}
+
+Search_context::Search_context(Search_state* owner, const Search_context& source)
+    : owner_(owner), placeholder_(source.placeholder_) {}
 
 Search_context::~Search_context() = default;
 
@@ -53,8 +56,8 @@ void Search_context::Pair_set::grow() {
   }
 }
 
-void Search_context::Pair_set::record(const Unit_pattern& probe, std::int32_t class_index, Data_graph* graph,
-                                      MyCl::Unit* unit, Search_context* context) {
+void Search_context::Pair_set::record(const Unit_pattern& probe, std::int32_t class_index,
+                                      std::int32_t graph_number, Search_context* context) {
   if ((pairs_.size() + 1) * 2 > slots_.size()) grow();
   const std::size_t hash = pattern_hash(probe);
   const std::size_t mask = slots_.size() - 1;
@@ -62,13 +65,13 @@ void Search_context::Pair_set::record(const Unit_pattern& probe, std::int32_t cl
   while (const std::uint32_t entry = slots_[at]) {
     const std::size_t k = entry - 1;
     if (hashes_[k] == hash && compare_patterns(probe, *pairs_[k]) == 0) {
-      pairs_[k]->add_occurrence(class_index, graph);
+      pairs_[k]->add_occurrence(class_index, graph_number);
       return;
     }
     at = (at + 1) & mask;
   }
   slots_[at] = static_cast<std::uint32_t>(pairs_.size() + 1);
-  pairs_.push_back(Factory_holder::instance().get()->create_countable_pair(unit, graph, class_index, context));
+  pairs_.push_back(Factory_holder::instance().get()->create_countable_pair(probe, graph_number, class_index, context));
   hashes_.push_back(hash);
   sorted_ = false;
 }
@@ -90,14 +93,12 @@ void Search_context::Pair_set::clear() {
   sorted_ = true;
 }
 
-void Search_context::record_created(std::int32_t class_index, Data_graph* graph, MyCl::Unit* unit) {
-  probe_.read(*unit);
-  created_.record(probe_, class_index, graph, unit, this);
+void Search_context::record_created(std::int32_t class_index, std::int32_t graph_number, const Unit_pattern& unit) {
+  created_.record(unit, class_index, graph_number, this);
 }
 
-void Search_context::record_destroyed(std::int32_t class_index, Data_graph* graph, MyCl::Unit* unit) {
-  probe_.read(*unit);
-  destroyed_.record(probe_, class_index, graph, unit, this);
+void Search_context::record_destroyed(std::int32_t class_index, std::int32_t graph_number, const Unit_pattern& unit) {
+  destroyed_.record(unit, class_index, graph_number, this);
 }
 
 Countable_pair* Search_context::next_created() {

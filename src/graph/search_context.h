@@ -3,8 +3,10 @@
 //
 // It names the owning search state, collects the pair changes of the current
 // chunking step (units reported destroyed or created, turned into countable
-// pairs and merged by pattern), and owns the placeholder node label (number
-// 0, empty name) given to nodes the rewriting removes.
+// pairs and merged by pattern), and holds the placeholder node label (number
+// 0, empty name) given to nodes the rewriting removes. Data graphs are
+// shared by branches, so every branch cloned from another holds the same
+// placeholder.
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "graph/label.h"
+#include "graph/link.h"
 #include "pair/countable_pair.h"
 
 namespace murex {
@@ -23,17 +26,21 @@ class Search_state;
 // mean nothing between two calls.
 struct Rewrite_scratch {
   Unit_pattern probe;
+  Unit_pattern report;
   // Units touching each node, by node number (entries past the graph's nodes are stale).
-  std::vector<std::vector<MyCl::Unit*>> incident;
-  std::vector<MyCl::Unit*> touched;
+  std::vector<std::vector<std::uint32_t>> incident;
+  std::vector<std::uint32_t> touched;
   // By node number: the touched unit first seen with that other end, and
   // whether it has absorbed a duplicate already; reset after each use.
-  std::vector<std::pair<MyCl::Unit*, bool>> first_at;
+  std::vector<std::pair<std::uint32_t, bool>> first_at;
+  std::vector<Link> links;  // links being merged
 };
 
 class Search_context {
  public:
   explicit Search_context(Search_state* owner);
+  // A context for a branch cloned from the one `source` belongs to.
+  Search_context(Search_state* owner, const Search_context& source);
   ~Search_context();
   Search_context(const Search_context&) = delete;
   Search_context& operator=(const Search_context&) = delete;
@@ -44,8 +51,9 @@ class Search_context {
   Node_label* placeholder_label() const { return placeholder_.get(); }
   Rewrite_scratch& rewrite_scratch() { return scratch_; }
 
-  void record_created(std::int32_t class_index, Data_graph* graph, MyCl::Unit* unit);
-  void record_destroyed(std::int32_t class_index, Data_graph* graph, MyCl::Unit* unit);
+  // A unit of graph `graph_number` of the class, with the pattern it shows.
+  void record_created(std::int32_t class_index, std::int32_t graph_number, const Unit_pattern& unit);
+  void record_destroyed(std::int32_t class_index, std::int32_t graph_number, const Unit_pattern& unit);
 
   void reset_created() {
     created_.sort();
@@ -69,7 +77,7 @@ class Search_context {
   // they are read (the order in which the registry applies them).
   class Pair_set {
    public:
-    void record(const Unit_pattern& probe, std::int32_t class_index, Data_graph* graph, MyCl::Unit* unit,
+    void record(const Unit_pattern& probe, std::int32_t class_index, std::int32_t graph_number,
                 Search_context* context);
     // Puts the pairs in pattern order (no-op when they are already).
     void sort();
@@ -96,13 +104,10 @@ class Search_context {
   std::int32_t total_unit_number_ = 0;
   Pair_set created_;
   Pair_set destroyed_;
-  std::unique_ptr<Node_label> placeholder_;
+  std::shared_ptr<Node_label> placeholder_;
   // Positions of the next pair to read; past the end until a reset.
   std::size_t created_cursor_ = past_end;
   std::size_t destroyed_cursor_ = past_end;
-  // The pattern of the unit being reported; a countable pair is made only
-  // for a pattern not yet in the set.
-  Unit_pattern probe_;
   Rewrite_scratch scratch_;
 };
 

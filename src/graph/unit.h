@@ -2,28 +2,33 @@
 // Units: the bundle of links between one pair of nodes (node 1 and node 2).
 // Units, not nodes, are what the pair counting enumerates.
 //
+// A data graph keeps its units as plain records in arrays (graph_kinds.h):
+//
 //   Unit_for_ig  (induced subgraph) every link between its two nodes: the
 //                links from node 1 to node 2 (`forward`) and back (`backward`),
-//                each set ordered by (from_attachment, to_attachment), at most
-//                one link per key.
-//   Unit_for_sg  (subgraph) exactly one link.
-//   Unit_for_chunk (unit_for_chunk.h) a link of a chunk pattern: a label only.
+//                each run ordered by (from_attachment, to_attachment), at most
+//                one link per key. The runs are ranges of the graph's link array.
+//   Unit_for_sg  (subgraph) exactly one link. Its node 1 is the node the link
+//                leaves and its node 2 the node it enters, which is what
+//                normalizing makes of a subgraph unit.
 //
-// A unit owns its links; its nodes are borrowed from its graph. Iteration
-// follows reset_links / next_link.
+// A chunk pattern (chunk.h) keeps its nodes and units as objects:
+// `MyCl::Unit` is their root and `Unit_for_chunk` (unit_for_chunk.h) its
+// one kind, a link label between two inner nodes. Its nodes are borrowed
+// from its graph. Iteration follows reset_links / next_link.
 
-#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <ostream>
-#include <vector>
 
 #include "graph/label.h"
-#include "graph/small_object_pool.h"
 #include "graph/link.h"
+#include "graph/small_object_pool.h"
 
 namespace murex {
 
 class Node;
+class Search_context;
 
 namespace MyCl {
 
@@ -45,75 +50,35 @@ class Unit {
   virtual bool add_link(std::unique_ptr<Link> link) = 0;
   virtual void reset_links() = 0;
   virtual Link* next_link() = 0;
-  // Puts the links of an undirected graph's unit into one orientation.
   virtual void ordering() = 0;
-  // Makes this fresh unit a copy of `source` between the given nodes.
-  virtual void copy_remapped(const Unit& source, Node* node1, Node* node2,
-                             const Link_label_map& map) = 0;
   virtual void print(std::ostream& out) const = 0;
-  // Chooses which end is node 1.
   virtual void normalize() = 0;
-  // True for subgraph units, whose one link decides which end a pair sees first.
-  virtual bool holds_one_link() const { return false; }
 
   Search_context* get_context() const { return context_; }
-
-  // Position in the owning graph's unit list; kept by the graph.
-  std::size_t get_position() const { return position_; }
-  void set_position(std::size_t position) { position_ = position; }
 
  protected:
   Node* node1_ = nullptr;
   Node* node2_ = nullptr;
   Search_context* context_;
-
- private:
-  std::size_t position_ = 0;
 };
 
-class Unit_for_ig final : public Unit {
- public:
-  using Link_set = std::vector<std::unique_ptr<Link>>;  // sorted by key, unique keys
+struct Unit_for_ig {
+  std::uint32_t node1 = 0;  // 0: the unit was removed
+  std::uint32_t node2 = 0;
+  std::uint32_t forward = 0;  // first link of the forward run in the graph's link array
+  std::uint32_t forward_count = 0;
+  std::uint32_t backward = 0;
+  std::uint32_t backward_count = 0;
 
-  using Unit::Unit;
-  bool add_link(std::unique_ptr<Link> link) override;
-  void reset_links() override;
-  Link* next_link() override;
-  void ordering() override;
-  void copy_remapped(const Unit& source, Node* node1, Node* node2, const Link_label_map& map) override;
-  void print(std::ostream& out) const override;
-  void normalize() override;
-
-  const Link_set& forward() const { return forward_; }
-  const Link_set& backward() const { return backward_; }
-  // True when node 1 already is the end that comes first.
-  bool is_in_order() const;
-
- private:
-  Link_set forward_;
-  Link_set backward_;
-  bool cursor_in_backward_ = false;
-  std::size_t cursor_ = 0;
+  bool removed() const { return node1 == 0; }
 };
 
-class Unit_for_sg final : public Unit {
- public:
-  using Unit::Unit;
-  bool add_link(std::unique_ptr<Link> link) override;
-  void reset_links() override { visited_ = false; }
-  Link* next_link() override;
-  void ordering() override;
-  void copy_remapped(const Unit& source, Node* node1, Node* node2, const Link_label_map& map) override;
-  void print(std::ostream& out) const override;
-  void normalize() override;
+struct Unit_for_sg {
+  Link link;  // no label: the unit was removed
 
-  bool holds_one_link() const override { return true; }
-
-  Link* get_link() const { return link_.get(); }
-
- private:
-  std::unique_ptr<Link> link_;
-  bool visited_ = false;
+  bool removed() const { return link.label == nullptr; }
+  std::uint32_t node1() const { return link.from; }
+  std::uint32_t node2() const { return link.to; }
 };
 
 }  // namespace MyCl

@@ -1,7 +1,7 @@
 #pragma once
 // The unit of a chunk pattern: one link from node 1 to node 2, kept as its
-// link label alone (not owned). It holds no Link objects, so the link
-// operations of a data unit are refused with an internal error, and
+// link label alone (not owned). It holds no links, so the link operations
+// of a unit are refused with an internal error, and
 // `ordering` / `normalize` stop the run with their placeholder messages.
 
 #include "graph/unit.h"
@@ -15,7 +15,6 @@ class Unit_for_chunk final : public Unit {
   void reset_links() override;
   Link* next_link() override;
   void ordering() override;
-  void copy_remapped(const Unit& source, Node* node1, Node* node2, const Link_label_map& map) override;
   void print(std::ostream& out) const override;
   void normalize() override;
 

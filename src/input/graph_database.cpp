@@ -96,8 +96,9 @@ class Reader {
 
   void start_graph() {
     ++graph_number_;
-    database_.add_graph(factory_.create_graph(graph_number_, context_));
-    graph_ = &database_.graph_at(database_.size() - 1);
+    auto graph = factory_.create_graph(graph_number_);
+    graph_ = graph.get();
+    database_.add_graph(std::move(graph));
     node_number_ = 0;
     pending_.clear();
   }
@@ -154,6 +155,7 @@ class Reader {
     pending_.clear();
     graph_->normalize_units();
     if (undirected_) graph_->order_units();
+    graph_->count_labels();
   }
 
   Graph_database& database_;
@@ -202,31 +204,23 @@ void Graph_database::read_stream(std::istream& in, const std::string& file_name)
 }
 
 void Graph_database::count_pairs(std::int32_t class_index) {
-  for (auto& graph : graphs_) graph->count_pairs(class_index);
+  Pair_type_registry& registry = context_->get_owner()->registry();
+  for (auto& graph : graphs_) graph->count_pairs(registry, class_index);
 }
 
 void Graph_database::rewrite(std::int32_t class_index, Pair& pair, Node_label* label, const Pair_binder& pair_type) {
-  // The map changes while graphs are rewritten (the registry applies the
-  // changes only afterwards, but be safe): take the graphs first.
-  std::vector<Data_graph*> targets;
-  const auto& map = pair_type.occurrences_of(class_index);
-  targets.reserve(map.size());
-  for (const auto& entry : map) targets.push_back(entry.first);
-  for (Data_graph* graph : targets) graph->chunk_pair(class_index, pair, label);
+  // The registry applies the changes only after every graph is rewritten,
+  // so the map stands still meanwhile.
+  for (const auto& [number, count] : pair_type.occurrences_of(class_index)) {
+    auto& graph = graphs_[static_cast<std::size_t>(number) - 1];
+    if (graph.use_count() > 1) graph = graph->copy();
+    graph->chunk_pair(*context_, class_index, pair, label);
+  }
 }
 
-void Graph_database::copy_from(const Graph_database& source, std::int32_t class_index,
-                               const Node_label_map& node_labels, const Link_label_map& link_labels,
-                               Graph_map& graphs) {
+void Graph_database::copy_from(const Graph_database& source) {
   file_name_ = source.file_name_;
-  const Murex_factory* factory = Factory_holder::instance().get();
-  graphs_.reserve(source.graphs_.size());
-  for (const auto& original : source.graphs_) {
-    auto copy = factory->create_graph(original->get_graph_number(), context_);
-    copy->clone_from(*original, node_labels, link_labels);
-    graphs.add(class_index, original.get(), copy.get());
-    graphs_.push_back(std::move(copy));
-  }
+  graphs_ = source.graphs_;
 }
 
 void Graph_database::print(std::ostream& out) const {

@@ -41,6 +41,10 @@ class Line_scanner {
   std::string token_;
 };
 
+// The branches of the beam share their graphs: a clone holds the very graphs
+// of its source, and a branch copies a graph only when it rewrites one that
+// another branch holds too. Every graph is named by its number (its position
+// in the file, from 1), whichever copy a branch holds.
 class Graph_database {
  public:
   explicit Graph_database(Search_context* context) : context_(context) {}
@@ -51,21 +55,24 @@ class Graph_database {
   void read(std::int32_t class_index);
   // Reads graphs from `in`, naming `file_name` in messages.
   void read_stream(std::istream& in, const std::string& file_name);
-  void add_graph(std::unique_ptr<Data_graph> graph) { graphs_.push_back(std::move(graph)); }
+  void add_graph(std::shared_ptr<Data_graph> graph) { graphs_.push_back(std::move(graph)); }
   std::size_t size() const { return graphs_.size(); }
-  Data_graph& graph_at(std::size_t k) const { return *graphs_[k]; }
+  // Graph k + 1 of the class.
+  const Data_graph& graph_at(std::size_t k) const { return *graphs_[k]; }
+  // How many branches hold graph k + 1 as this database holds it.
+  long holders_of(std::size_t k) const { return graphs_[k].use_count(); }
   const std::string& file_name() const { return file_name_; }
 
   void count_pairs(std::int32_t class_index);
   // Chunks `pair` in every graph of this class where `pair_type` occurs.
   void rewrite(std::int32_t class_index, Pair& pair, Node_label* label, const Pair_binder& pair_type);
-  void copy_from(const Graph_database& source, std::int32_t class_index, const Node_label_map& node_labels,
-                 const Link_label_map& link_labels, Graph_map& graphs);
+  // A cheap share: this empty database holds the very graphs of `source`.
+  void copy_from(const Graph_database& source);
   void print(std::ostream& out) const;
 
  private:
   std::string file_name_;
-  std::vector<std::unique_ptr<Data_graph>> graphs_;
+  std::vector<std::shared_ptr<Data_graph>> graphs_;
   Search_context* context_;
 };
 

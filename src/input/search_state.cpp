@@ -8,14 +8,14 @@
 
 namespace murex {
 
-Search_state::Search_state(Empty)
-    : context_(std::make_unique<Search_context>(this)),
-      node_labels_(std::make_unique<Node_label_table>(context_.get())),
-      link_labels_(std::make_unique<Link_label_table>(context_.get())),
+Search_state::Search_state(std::unique_ptr<Search_context> context)
+    : context_(std::move(context)),
+      node_labels_(std::make_unique<Node_label_table>()),
+      link_labels_(std::make_unique<Link_label_table>()),
       registry_(std::make_unique<Pair_type_registry>(context_.get())),
-      chunks_(std::make_unique<Chunk_list>(context_.get())) {}
+      chunks_(std::make_unique<Chunk_list>()) {}
 
-Search_state::Search_state() : Search_state(Empty{}) {
+Search_state::Search_state() : Search_state(std::make_unique<Search_context>(this)) {
   const std::uint32_t classes = Parameter::instance().get_class_count();
   databases_.reserve(classes);
   // Class 0 is read completely before class 1, which fixes the label numbering.
@@ -25,20 +25,17 @@ Search_state::Search_state() : Search_state(Empty{}) {
   }
 }
 
-Search_state::Search_state(const Search_state& source, Pair_binder*& selected) : Search_state(Empty{}) {
-  Node_label_map node_map;
-  node_labels_->clone_from(*source.node_labels_, node_map);
-  node_map.add(source.context_->placeholder_label(), context_->placeholder_label());
-  Link_label_map link_map;
-  link_labels_->clone_from(*source.link_labels_, link_map);
-  Graph_map graph_map;
+Search_state::Search_state(const Search_state& source, Pair_binder*& selected)
+    : Search_state(std::make_unique<Search_context>(this, *source.context_)) {
+  node_labels_->clone_from(*source.node_labels_);
+  link_labels_->clone_from(*source.link_labels_);
   databases_.reserve(source.databases_.size());
-  for (std::size_t i = 0; i < source.databases_.size(); ++i) {
+  for (const auto& database : source.databases_) {
     databases_.push_back(std::make_unique<Graph_database>(context_.get()));
-    databases_.back()->copy_from(*source.databases_[i], static_cast<std::int32_t>(i), node_map, link_map, graph_map);
+    databases_.back()->copy_from(*database);
   }
-  registry_->clone_from(*source.registry_, node_map, link_map, graph_map, selected);
-  chunks_->clone_from(*source.chunks_, node_map, link_map);
+  registry_->clone_from(*source.registry_, selected);
+  chunks_->clone_from(*source.chunks_);
 }
 
 Search_state::~Search_state() {
@@ -63,7 +60,7 @@ void Search_state::chunk(Pair_binder& pair_type) {
     char name[32];
     std::snprintf(name, sizeof name, "%05ld", static_cast<long>(chunks_->get_size() + 1));
     Node_label* label = node_labels_->create(name);
-    auto made = std::make_unique<Chunk>(label, pair_type.get_chunk_evaluation(), context_.get());
+    auto made = std::make_shared<Chunk>(label, pair_type.get_chunk_evaluation(), context_.get());
     made->build_from_pair(*record);
     label->set_chunk(made.get());
     chunks_->add(std::move(made));

@@ -1,9 +1,11 @@
 #pragma once
 // One branch of the beam search: the graph databases of every class, the
 // node-label and link-label tables, the pair types, the chunks made so far
-// and the context every element points to. A search state owns all of them;
-// two branches never share an element. Cloning is a deep copy driven by maps
-// from each label and graph of the source to its copy.
+// and the context its elements point to. A search state owns its tables,
+// databases, registry, chunk list and context; what never changes once made
+// (labels, chunks) and what changes only when a branch rewrites it (data
+// graphs) is shared with the branches cloned from it. Cloning shares those
+// and copies the pair types.
 
 #include <cstdint>
 #include <memory>
@@ -48,8 +50,8 @@ class Search_state {
   void write_initial_status(std::ostream& out);
 
  private:
-  struct Empty {};
-  explicit Search_state(Empty);
+  // Empty tables, registry and chunk list around the context.
+  explicit Search_state(std::unique_ptr<Search_context> context);
 
   std::unique_ptr<Search_context> context_;
   std::vector<std::unique_ptr<Graph_database>> databases_;

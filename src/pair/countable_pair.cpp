@@ -1,9 +1,5 @@
 #include "pair/countable_pair.h"
 
-#include "graph/graph.h"
-#include "graph/link.h"
-#include "graph/node.h"
-#include "graph/unit.h"
 #include "run/fatal.h"
 
 namespace murex {
@@ -13,19 +9,19 @@ void Countable_pair::append_occurrences(const Countable_pair& other) {
 }
 
 void Countable_pair::print_occurrences(std::ostream& out) const {
-  for (const Occurrence& o : occurrences_) out << o.class_index << '(' << o.graph->get_graph_number() << ") ";
+  for (const Occurrence& o : occurrences_) out << o.class_index << '(' << o.graph_number << ") ";
 }
 
-Countable_pair_for_ig::Countable_pair_for_ig(MyCl::Unit& unit, Data_graph* graph, std::int32_t class_index,
-                                             Search_context* context)
-    : With_link_set(graph, class_index, context) {
-  node1_label_ = unit.get_node1()->get_label();
-  node2_label_ = unit.get_node2()->get_label();
-  pair_links_.fill_from_unit(unit, context);
-  self_ = unit.get_node1() == unit.get_node2() ? 1 : 0;
+Countable_pair_for_ig::Countable_pair_for_ig(const Unit_pattern& unit, std::int32_t graph_number,
+                                             std::int32_t class_index, Search_context* context)
+    : With_link_set(graph_number, class_index, context) {
+  node1_label_ = unit.get_node1_label();
+  node2_label_ = unit.get_node2_label();
+  self_ = unit.is_self();
+  for (const Pair_link& link : unit.links()) pair_links_.insert(std::make_unique<Pair_link>(link));
 }
 
-void Countable_pair_for_ig::clone(const Pair&, const Node_label_map&, const Link_label_map&) {
+void Countable_pair_for_ig::clone(const Pair&) {
   placeholder_stop("Mada Countable_pair_for_ig::clone. ha jissou site masen.");
 }
 
@@ -34,18 +30,16 @@ void Countable_pair_for_ig::print(std::ostream& out) const {
   print_occurrences(out);
 }
 
-Countable_pair_for_sg::Countable_pair_for_sg(MyCl::Unit& unit, Data_graph* graph, std::int32_t class_index,
-                                             Search_context* context)
-    : With_one_link(graph, class_index, context) {
-  unit.reset_links();
-  const Link* link = unit.next_link();
-  node1_label_ = link->get_from()->get_label();
-  node2_label_ = link->get_to()->get_label();
-  self_ = link->get_from() == link->get_to() ? 1 : 0;
-  pair_link_ = make_pair_link(*link, 1, context);
+Countable_pair_for_sg::Countable_pair_for_sg(const Unit_pattern& unit, std::int32_t graph_number,
+                                             std::int32_t class_index, Search_context* context)
+    : With_one_link(graph_number, class_index, context) {
+  node1_label_ = unit.get_node1_label();
+  node2_label_ = unit.get_node2_label();
+  self_ = unit.is_self();
+  pair_link_ = std::make_unique<Pair_link>(unit.links().front());
 }
 
-void Countable_pair_for_sg::clone(const Pair&, const Node_label_map&, const Link_label_map&) {
+void Countable_pair_for_sg::clone(const Pair&) {
   placeholder_stop("Mada Countable_pair_for_sg::clone. ha jissou site masen.");
 }
 

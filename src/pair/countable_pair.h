@@ -16,22 +16,23 @@
 
 namespace murex {
 
-class Data_graph;
-
+// A graph of a class, by its number in its class's data file.
 struct Occurrence {
   std::int32_t class_index;
-  Data_graph* graph;
+  std::int32_t graph_number;
 };
 
 class Countable_pair : public Pair {
  public:
-  Countable_pair(Data_graph* graph, std::int32_t class_index, Search_context* context)
-      : Pair(context), occurrences_{{class_index, graph}} {}
+  Countable_pair(std::int32_t graph_number, std::int32_t class_index, Search_context* context)
+      : Pair(context), occurrences_{{class_index, graph_number}} {}
 
   // Appends a copy of every occurrence of `other`, in order.
   void append_occurrences(const Countable_pair& other);
   // Appends one occurrence.
-  void add_occurrence(std::int32_t class_index, Data_graph* graph) { occurrences_.push_back({class_index, graph}); }
+  void add_occurrence(std::int32_t class_index, std::int32_t graph_number) {
+    occurrences_.push_back({class_index, graph_number});
+  }
   const std::vector<Occurrence>& occurrences() const { return occurrences_; }
 
  protected:
@@ -43,17 +44,19 @@ class Countable_pair : public Pair {
 
 class Countable_pair_for_ig final : public With_link_set<Countable_pair> {
  public:
-  Countable_pair_for_ig(MyCl::Unit& unit, Data_graph* graph, std::int32_t class_index, Search_context* context);
+  Countable_pair_for_ig(const Unit_pattern& unit, std::int32_t graph_number, std::int32_t class_index,
+                        Search_context* context);
 
-  void clone(const Pair& source, const Node_label_map& node_labels, const Link_label_map& link_labels) override;
+  void clone(const Pair& source) override;
   void print(std::ostream& out) const override;
 };
 
 class Countable_pair_for_sg final : public With_one_link<Countable_pair> {
  public:
-  Countable_pair_for_sg(MyCl::Unit& unit, Data_graph* graph, std::int32_t class_index, Search_context* context);
+  Countable_pair_for_sg(const Unit_pattern& unit, std::int32_t graph_number, std::int32_t class_index,
+                        Search_context* context);
 
-  void clone(const Pair& source, const Node_label_map& node_labels, const Link_label_map& link_labels) override;
+  void clone(const Pair& source) override;
   void print(std::ostream& out) const override;
 };
 

@@ -45,20 +45,20 @@ void Pair_type_registry::add_record(Pair_binder& pair_type, std::unique_ptr<Pair
   pair_type.add_pair_record(std::move(record));
 }
 
-bool Pair_type_registry::add_occurrence(Pair_binder& pair_type, Data_graph* graph, std::int32_t class_index,
+bool Pair_type_registry::add_occurrence(Pair_binder& pair_type, std::int32_t graph, std::int32_t class_index,
                                         bool report) {
   auto [entry, inserted] = pair_type.add_occurrence(graph, class_index);
   if (!inserted) {
     ++entry->second;
   } else if (report) {
-    Good_pair_list::instance().record(pair_type, class_index, graph->get_graph_number());
+    Good_pair_list::instance().record(pair_type, class_index, graph);
   }
   return inserted;
 }
 
-bool Pair_type_registry::count_unit(MyCl::Unit* unit, Data_graph* graph, std::int32_t class_index) {
-  probe_.read(*unit);
-  if (const auto found = by_record_.find(probe_); found != by_record_.end()) {
+bool Pair_type_registry::count_unit(const Unit_pattern& unit, std::int32_t graph, std::int32_t class_index) {
+  // A pair record is made only when no pair type holds the pattern yet.
+  if (const auto found = by_record_.find(unit); found != by_record_.end()) {
     add_occurrence(*found->second, graph, class_index, true);
     return false;
   }
@@ -82,12 +82,12 @@ void Pair_type_registry::apply_changes() {
   while (Countable_pair* pair = context_->next_created()) {
     // A countable pair compares like the record copied from it.
     if (Pair_binder* pair_type = fast_lookup(*pair)) {
-      for (const Occurrence& o : pair->occurrences()) add_occurrence(*pair_type, o.graph, o.class_index, true);
+      for (const Occurrence& o : pair->occurrences()) add_occurrence(*pair_type, o.graph_number, o.class_index, true);
       continue;
     }
     bool created = false;
     Pair_binder* pair_type = slow_path(*pair, created);
-    for (const Occurrence& o : pair->occurrences()) add_occurrence(*pair_type, o.graph, o.class_index, false);
+    for (const Occurrence& o : pair->occurrences()) add_occurrence(*pair_type, o.graph_number, o.class_index, false);
     Good_pair_list::instance().record(*pair_type);
     add_record(*pair_type, factory->copy_pair(*pair));
   }
@@ -119,13 +119,11 @@ void Pair_type_registry::offer(Selector& selector) {
   }
 }
 
-void Pair_type_registry::clone_from(const Pair_type_registry& source, const Node_label_map& node_labels,
-                                    const Link_label_map& link_labels, const Graph_map& graphs,
-                                    Pair_binder*& selected) {
+void Pair_type_registry::clone_from(const Pair_type_registry& source, Pair_binder*& selected) {
   Pair_binder* copy_of_selected = selected;
   for (const auto& pair_type : source.pair_types_) {
     auto copy = std::make_unique<Pair_binder>(context_);
-    copy->clone_from(*pair_type, node_labels, link_labels, graphs);
+    copy->clone_from(*pair_type);
     Pair_binder* raw = copy.get();
     pair_types_.insert(pair_types_.end(), std::move(copy));
     for (const auto& record : raw->pair_records()) by_record_.emplace(record.get(), raw);

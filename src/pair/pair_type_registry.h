@@ -32,13 +32,13 @@ class Pair_type_registry {
   Pair_type_registry(const Pair_type_registry&) = delete;
   Pair_type_registry& operator=(const Pair_type_registry&) = delete;
 
-  // Counts one occurrence of the unit's pattern; true when a new pair type was created.
-  bool count_unit(MyCl::Unit* unit, Data_graph* graph, std::int32_t class_index);
+  // Counts one occurrence of a unit's pattern in graph `graph_number` of the
+  // class; true when a new pair type was created.
+  bool count_unit(const Unit_pattern& unit, std::int32_t graph_number, std::int32_t class_index);
   void apply_changes();
   void offer(Selector& selector);
   // Copies every pair type of `source`; `selected` is moved to its copy.
-  void clone_from(const Pair_type_registry& source, const Node_label_map& node_labels,
-                  const Link_label_map& link_labels, const Graph_map& graphs, Pair_binder*& selected);
+  void clone_from(const Pair_type_registry& source, Pair_binder*& selected);
   std::size_t size() const { return pair_types_.size(); }
   void print(std::ostream& out) const;
 
@@ -70,15 +70,12 @@ class Pair_type_registry {
   void add_record(Pair_binder& pair_type, std::unique_ptr<Pair> record);
   // Adds one occurrence; reports the pair type when the graph is new to it
   // (when `report` is set).
-  static bool add_occurrence(Pair_binder& pair_type, Data_graph* graph, std::int32_t class_index, bool report);
+  static bool add_occurrence(Pair_binder& pair_type, std::int32_t graph_number, std::int32_t class_index, bool report);
   void erase(Pair_binder* pair_type);
 
   std::set<std::unique_ptr<Pair_binder>, By_label> pair_types_;
   std::map<const Pair*, Pair_binder*, By_pattern> by_record_;
   Search_context* context_;
-  // The pattern of the unit being counted; a pair record is made only when
-  // no pair type holds that pattern yet.
-  Unit_pattern probe_;
 };
 
 }  // namespace murex

@@ -14,19 +14,20 @@ namespace murex {
 template <class Graph_kind, class Record, class Countable>
 class Factory_of final : public Murex_factory {
  public:
-  std::unique_ptr<Data_graph> create_graph(std::int32_t graph_number, Search_context* context) const override {
-    return std::make_unique<Graph_kind>(graph_number, context);
+  std::shared_ptr<Data_graph> create_graph(std::int32_t graph_number) const override {
+    return std::make_shared<Graph_kind>(graph_number);
   }
-  std::unique_ptr<Pair> copy_pair(Pair& pair) const override { return std::make_unique<Record>(pair); }
-  std::unique_ptr<Pair> create_pair(MyCl::Unit* unit, Search_context* context) const override {
-    return std::make_unique<Record>(*unit, context);
+  std::unique_ptr<Pair> copy_pair(const Pair& pair) const override { return std::make_unique<Record>(pair); }
+  std::unique_ptr<Pair> create_pair(const Unit_pattern& unit, Search_context* context) const override {
+    return std::make_unique<Record>(unit, context);
   }
   std::unique_ptr<Pair> create_empty_pair(Search_context* context) const override {
     return std::make_unique<Record>(context);
   }
-  std::unique_ptr<Countable_pair> create_countable_pair(MyCl::Unit* unit, Data_graph* graph, std::int32_t class_index,
+  std::unique_ptr<Countable_pair> create_countable_pair(const Unit_pattern& unit, std::int32_t graph_number,
+                                                        std::int32_t class_index,
                                                         Search_context* context) const override {
-    return std::make_unique<Countable>(*unit, graph, class_index, context);
+    return std::make_unique<Countable>(unit, graph_number, class_index, context);
   }
 };
 

@@ -14,20 +14,21 @@ class Countable_pair;
 class Data_graph;
 class Pair;
 class Search_context;
-namespace MyCl {
-class Unit;
-}
+class Unit_pattern;
 
 class Murex_factory {
  public:
   virtual ~Murex_factory() = default;
-  virtual std::unique_ptr<Data_graph> create_graph(std::int32_t graph_number, Search_context* context) const = 0;
+  // An empty data graph. Data graphs are shared by the branches that hold
+  // them, so they point to no search context.
+  virtual std::shared_ptr<Data_graph> create_graph(std::int32_t graph_number) const = 0;
   // A pair record of this factory's kind copied from any pair.
-  virtual std::unique_ptr<Pair> copy_pair(Pair& pair) const = 0;
-  // A pair record describing the unit's pattern.
-  virtual std::unique_ptr<Pair> create_pair(MyCl::Unit* unit, Search_context* context) const = 0;
+  virtual std::unique_ptr<Pair> copy_pair(const Pair& pair) const = 0;
+  // A pair record describing a unit's pattern.
+  virtual std::unique_ptr<Pair> create_pair(const Unit_pattern& unit, Search_context* context) const = 0;
   virtual std::unique_ptr<Pair> create_empty_pair(Search_context* context) const = 0;
-  virtual std::unique_ptr<Countable_pair> create_countable_pair(MyCl::Unit* unit, Data_graph* graph,
+  // A countable pair of a unit's pattern with its one occurrence.
+  virtual std::unique_ptr<Countable_pair> create_countable_pair(const Unit_pattern& unit, std::int32_t graph_number,
                                                                 std::int32_t class_index,
                                                                 Search_context* context) const = 0;
 };

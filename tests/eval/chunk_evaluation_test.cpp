@@ -42,7 +42,6 @@ class Counted_pair_types : public ::testing::Test {
  protected:
   void TearDown() override {
     binders_.clear();
-    graphs_.clear();
     Chunk_evaluation_holder::release();
     Parameter::release();
   }
@@ -59,8 +58,7 @@ class Counted_pair_types : public ::testing::Test {
     Pair_binder& binder = *binders_.back();
     for (std::size_t i = 0; i < occurrences.size(); ++i) {
       for (std::size_t k = 0; k < occurrences[i].size(); ++k) {
-        graphs_.push_back(Directed_sg_factory().create_graph(static_cast<std::int32_t>(k + 1), context));
-        auto [entry, inserted] = binder.add_occurrence(graphs_.back().get(), static_cast<std::int32_t>(i));
+        auto [entry, inserted] = binder.add_occurrence(static_cast<std::int32_t>(k + 1), static_cast<std::int32_t>(i));
         EXPECT_TRUE(inserted);
         entry->second = occurrences[i][k];
       }
@@ -69,7 +67,6 @@ class Counted_pair_types : public ::testing::Test {
   }
 
   Search_context context_{nullptr};
-  std::vector<std::unique_ptr<Data_graph>> graphs_;
   std::vector<std::unique_ptr<Pair_binder>> binders_;
 };
 
@@ -242,7 +239,6 @@ class Link_weighted : public Counted_pair_types {
 
   void TearDown() override {
     binders_.clear();
-    graphs_.clear();
     state_.reset();
     Good_pair_list::release();
     Chunk_evaluation_holder::release();

@@ -35,7 +35,6 @@ class Good_pair_scores : public ::testing::Test {
  protected:
   void TearDown() override {
     binders_.clear();
-    graphs_.clear();
     Good_pair_evaluation_holder::release();
     Parameter::release();
   }
@@ -55,17 +54,15 @@ class Good_pair_scores : public ::testing::Test {
     binder.code() = {0, 1, 0};
     for (std::size_t i = 0; i < containing.size(); ++i) {
       for (std::uint32_t g = 1; g <= containing[i]; ++g) {
-        graphs_.push_back(Directed_sg_factory().create_graph(static_cast<std::int32_t>(g), &context_));
-        binder.add_occurrence(graphs_.back().get(), static_cast<std::int32_t>(i)).first->second = 3;
+        binder.add_occurrence(static_cast<std::int32_t>(g), static_cast<std::int32_t>(i)).first->second = 3;
       }
     }
     return binder;
   }
 
   Search_context context_{nullptr};
-  Node_label label1_{1, "a", &context_};
-  Node_label label2_{2, "b", &context_};
-  std::vector<std::unique_ptr<Data_graph>> graphs_;
+  Node_label label1_{1, "a"};
+  Node_label label2_{2, "b"};
   std::vector<std::unique_ptr<Pair_binder>> binders_;
 };
 

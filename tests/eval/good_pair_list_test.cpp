@@ -42,7 +42,6 @@ class Good_pairs : public ::testing::Test {
 
   void TearDown() override {
     binders_.clear();
-    graphs_.clear();
     labels_.clear();
     Good_pair_list::release();
     Good_pair_evaluation_holder::release();
@@ -54,14 +53,13 @@ class Good_pairs : public ::testing::Test {
     binders_.push_back(std::make_unique<Pair_binder>(&context_));
     Pair_binder& binder = *binders_.back();
     for (const std::int32_t number : pattern.labels) {
-      labels_.push_back(std::make_unique<Node_label>(number, "n" + std::to_string(number), &context_));
+      labels_.push_back(std::make_unique<Node_label>(number, "n" + std::to_string(number)));
       binder.node_labels().push_back(labels_.back().get());
     }
     binder.code() = pattern.code;
     for (std::size_t i = 0; i < pattern.graphs.size(); ++i) {
       for (const auto& [number, count] : pattern.graphs[i]) {
-        graphs_.push_back(Directed_sg_factory().create_graph(number, &context_));
-        binder.add_occurrence(graphs_.back().get(), static_cast<std::int32_t>(i)).first->second = count;
+        binder.add_occurrence(number, static_cast<std::int32_t>(i)).first->second = count;
       }
     }
     return binder;
@@ -80,7 +78,6 @@ class Good_pairs : public ::testing::Test {
 
   Search_context context_{nullptr};
   std::vector<std::unique_ptr<Node_label>> labels_;
-  std::vector<std::unique_ptr<Data_graph>> graphs_;
   std::vector<std::unique_ptr<Pair_binder>> binders_;
 };
 

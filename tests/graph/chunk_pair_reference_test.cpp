@@ -1,13 +1,14 @@
-// The graph kinds' chunk_pair against a plain rewrite kept here: the same
-// step written the slow, literal way (a fresh pair record per unit, a full
-// scan of the unit list for the units at the kept and the absorbed node, a
-// pairwise search for the units to merge). Both run on twin copies of many
-// random small graphs, for several chunking steps in a row, in all four graph
-// kinds; the graphs, the label counts and the reported destroyed and created
-// pairs must come out the same.
+// The graph kinds' chunk_pair against a plain rewrite kept here, written
+// from the description of the step on a graph of its own (units as plain
+// lists of links, every look-up a full scan, no code of the graph kinds
+// shared): reading, normalizing and ordering the units, the pattern a unit
+// shows, and the rewrite with its reports. Both run on many random small
+// graphs, for several chunking steps in a row, in all four graph kinds; the
+// graphs and the reported destroyed and created pairs must come out the same.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <sstream>
@@ -19,115 +20,255 @@
 namespace murex::test {
 namespace {
 
-using MyCl::Unit;
+struct Ref_link {
+  int from, to;
+  int from_attachment = 1, to_attachment = 1;
+  Link_label* label;
+};
 
-// The inner nodes a node stands for.
-std::int32_t inner_size(const Node* node) {
-  const Chunk* chunk = node->get_label()->get_chunk();
-  return chunk != nullptr ? chunk->get_node_count() : 1;
-}
+// A unit: its two nodes and its links; in induced-subgraph mode every link
+// between the two nodes, in two sets (a link goes into `forward` when it
+// leaves node 1 as it is added), in subgraph mode one link in `forward`.
+struct Ref_unit {
+  int node1, node2;
+  std::vector<Ref_link> forward;
+  std::vector<Ref_link> backward;
+};
 
-void move_end(Link& link, const Node* absorbed, Node* kept, std::int32_t shift) {
-  if (link.get_from() == absorbed) {
-    link.set_from(kept);
-    link.set_from_attachment(link.get_from_attachment() + shift);
+struct Ref_graph {
+  bool induced = false;
+  bool directed = false;
+  int number = 7;
+  int node_count = 0;
+  std::vector<Node_label*> labels;  // entry 0 unused
+  std::vector<Ref_unit> units;
+
+  int label_number(int node) const { return labels[static_cast<std::size_t>(node)]->get_number(); }
+
+  static bool key_less(const Ref_link& a, const Ref_link& b) {
+    return a.from_attachment != b.from_attachment ? a.from_attachment < b.from_attachment
+                                                  : a.to_attachment < b.to_attachment;
   }
-  if (link.get_to() == absorbed) {
-    link.set_to(kept);
-    link.set_to_attachment(link.get_to_attachment() + shift);
+  static bool same_key(const Ref_link& a, const Ref_link& b) { return !key_less(a, b) && !key_less(b, a); }
+
+  // Adds a link to an induced unit unless its set holds the key already.
+  static bool add_to(Ref_unit& u, const Ref_link& l) {
+    auto& target = l.from == u.node1 ? u.forward : u.backward;
+    for (const Ref_link& m : target) {
+      if (same_key(m, l)) return false;
+    }
+    target.push_back(l);
+    std::sort(target.begin(), target.end(), key_less);
+    return true;
   }
-}
 
-bool same_ends(const Unit& a, const Unit& b) {
-  return (a.get_node1() == b.get_node1() && a.get_node2() == b.get_node2()) ||
-         (a.get_node1() == b.get_node2() && a.get_node2() == b.get_node1());
-}
-
-// The rewrite of one graph for pair record `pair`, step by step.
-void reference_chunk_pair(Data_graph& graph, bool induced, std::int32_t class_index, Pair& pair, Node_label* label,
-                          const Murex_factory& factory) {
-  Search_context& context = *graph.get_context();
-  // The unit list; a removed unit leaves a null entry. No unit is added.
-  std::vector<Unit*> list = units_of(graph);
-  for (std::size_t s = 0; s < list.size(); ++s) {
-    Unit* unit = list[s];
-    if (unit == nullptr) continue;
-    const auto record = factory.create_pair(unit, &context);
-    if (!pair.equal(*record)) continue;
-
-    list[s] = nullptr;
-    const auto replaced = graph.take_unit(unit);
-    context.record_destroyed(class_index, &graph, unit);
-
-    // The pair's end 1 is kept: node 1 of an induced-subgraph unit, the node
-    // its link leaves for a subgraph unit.
-    Node* kept = unit->get_node1();
-    Node* absorbed = unit->get_node2();
-    if (!induced) {
-      unit->reset_links();
-      const Link* link = unit->next_link();
-      kept = link->get_from();
-      absorbed = link->get_to();
-    }
-    if (pair.is_self() == 1) absorbed = nullptr;
-
-    std::vector<Unit*> touched;
-    for (Unit* w : list) {
-      if (w == nullptr) continue;
-      bool marked = false;
-      if (w->get_node1() == kept || w->get_node2() == kept) {
-        marked = true;
-        context.record_destroyed(class_index, &graph, w);
-        touched.push_back(w);
-      }
-      if (absorbed != nullptr && (w->get_node1() == absorbed || w->get_node2() == absorbed)) {
-        if (!marked) {
-          context.record_destroyed(class_index, &graph, w);
-          touched.push_back(w);
-        }
-        if (w->get_node1() == absorbed) w->set_node1(kept);
-        if (w->get_node2() == absorbed) w->set_node2(kept);
-        const std::int32_t shift = inner_size(kept);
-        w->reset_links();
-        if (induced) {
-          while (Link* link = w->next_link()) move_end(*link, absorbed, kept, shift);
-        } else if (Link* link = w->next_link()) {
-          move_end(*link, absorbed, kept, shift);
-        }
-      }
-    }
-
-    kept->set_label(label);
-    if (absorbed != nullptr) {
-      absorbed->set_label(context.placeholder_label());
-      graph.decrease_node_count();
-    }
-
+  void add_link(int i, int j, Link_label* label) {
+    const Ref_link l{i, j, 1, 1, label};
     if (induced) {
-      for (Unit* w : touched) w->normalize();
-      for (std::size_t o = 0; o < touched.size(); ++o) {
-        for (std::size_t t = o + 1; t < touched.size(); ++t) {
-          if (!same_ends(*touched[o], *touched[t])) continue;
-          Unit* duplicate = touched[t];
-          for (Link* link : links_of(*duplicate)) touched[o]->add_link(std::make_unique<Link>(*link));
-          for (Unit*& entry : list) {
-            if (entry == duplicate) entry = nullptr;
-          }
-          graph.take_unit(duplicate);
-          touched.erase(touched.begin() + static_cast<std::ptrdiff_t>(t));
-          break;
+      for (Ref_unit& u : units) {
+        if ((u.node1 == i && u.node2 == j) || (u.node1 == j && u.node2 == i)) {
+          add_to(u, l);
+          return;
         }
       }
-      for (Unit* w : touched) context.record_created(class_index, &graph, w);
-    } else {
-      for (Unit* w : touched) {
-        w->normalize();
-        context.record_created(class_index, &graph, w);
-      }
+    }
+    units.push_back({i, j, {l}, {}});
+  }
+
+  bool in_order(const Ref_unit& u) const {
+    if (label_number(u.node1) != label_number(u.node2)) return label_number(u.node1) < label_number(u.node2);
+    const auto& forward = u.forward;
+    const auto& backward = u.backward;
+    if (forward.size() != backward.size()) return forward.size() < backward.size();
+    for (std::size_t k = 0; k < forward.size(); ++k) {
+      const Ref_link& f = forward[k];
+      const Ref_link& b = backward[k];
+      if (f.from_attachment != b.from_attachment) return f.from_attachment < b.from_attachment;
+      if (f.to_attachment != b.to_attachment) return f.to_attachment < b.to_attachment;
+      if (f.label->get_number() != b.label->get_number()) return f.label->get_number() < b.label->get_number();
+    }
+    return true;
+  }
+
+  void normalize(Ref_unit& u) const {
+    if (!induced) {
+      // The link leaves node 1.
+      if (u.forward[0].from != u.node1) std::swap(u.node1, u.node2);
+      return;
+    }
+    if (!in_order(u)) {
+      std::swap(u.node1, u.node2);
+      std::swap(u.forward, u.backward);
     }
   }
-  graph.compact_units();
-}
+
+  void ordering(Ref_unit& u) {
+    if (!induced) {
+      if (label_number(u.node1) > label_number(u.node2)) {
+        std::swap(u.forward[0].from, u.forward[0].to);
+        std::swap(u.forward[0].from_attachment, u.forward[0].to_attachment);
+      }
+      return;
+    }
+    const bool ordered = in_order(u);
+    auto& forward = u.forward;
+    auto& backward = u.backward;
+    auto turn = [](std::vector<Ref_link>& links) {
+      for (Ref_link& l : links) {
+        std::swap(l.from, l.to);
+        std::swap(l.from_attachment, l.to_attachment);
+      }
+      std::sort(links.begin(), links.end(), key_less);
+    };
+    auto gather = [&](std::vector<Ref_link>& into, const std::vector<Ref_link>& from) {
+      for (const Ref_link& l : from) {
+        bool present = false;
+        for (const Ref_link& m : into) present = present || same_key(m, l);
+        if (!present) into.push_back(l);
+      }
+      std::sort(into.begin(), into.end(), key_less);
+    };
+    if (!ordered && !forward.empty()) {
+      turn(forward);
+      gather(forward, backward);
+      backward.clear();
+      std::swap(forward, backward);  // all in backward, from node 2
+    } else if (ordered && !backward.empty()) {
+      turn(backward);
+      gather(backward, forward);
+      forward.clear();
+      std::swap(forward, backward);  // all in forward, from node 1
+    }
+  }
+
+  // The pattern a unit shows, as a pair would hold it.
+  Unit_pattern pattern(const Ref_unit& u) const {
+    Unit_pattern p;
+    if (!induced) {
+      const Ref_link& l = u.forward[0];
+      p.start(labels[static_cast<std::size_t>(l.from)], labels[static_cast<std::size_t>(l.to)], l.from == l.to);
+      p.add_link(1, l.from_attachment, l.to_attachment, l.label);
+      return p;
+    }
+    struct Seen {
+      int direction, from_attachment, to_attachment, label;
+      Link_label* link_label;
+    };
+    std::vector<Seen> seen;
+    for (const auto* set : {&u.forward, &u.backward}) {
+      for (const Ref_link& l : *set) {
+        seen.push_back({l.from == u.node1 ? 1 : 0, l.from_attachment, l.to_attachment, l.label->get_number(), l.label});
+      }
+    }
+    std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) {
+      if (a.direction != b.direction) return a.direction > b.direction;
+      if (a.from_attachment != b.from_attachment) return a.from_attachment < b.from_attachment;
+      if (a.to_attachment != b.to_attachment) return a.to_attachment < b.to_attachment;
+      return a.label < b.label;
+    });
+    p.start(labels[static_cast<std::size_t>(u.node1)], labels[static_cast<std::size_t>(u.node2)], u.node1 == u.node2);
+    for (std::size_t k = 0; k < seen.size(); ++k) {
+      const Seen& s = seen[k];
+      if (k > 0 && s.direction == seen[k - 1].direction && s.from_attachment == seen[k - 1].from_attachment &&
+          s.to_attachment == seen[k - 1].to_attachment && s.label == seen[k - 1].label) {
+        continue;
+      }
+      p.add_link(static_cast<std::uint8_t>(s.direction), s.from_attachment, s.to_attachment, s.link_label);
+    }
+    return p;
+  }
+
+  int inner_size(int node) const {
+    const Chunk* chunk = labels[static_cast<std::size_t>(node)]->get_chunk();
+    return chunk != nullptr ? chunk->get_node_count() : 1;
+  }
+
+  void move_end(Ref_link& l, int absorbed, int kept) const {
+    if (l.from == absorbed) {
+      l.from = kept;
+      l.from_attachment += inner_size(kept);
+    }
+    if (l.to == absorbed) {
+      l.to = kept;
+      l.to_attachment += inner_size(kept);
+    }
+  }
+
+  // The rewrite for `pair`, literally.
+  void chunk_pair(Search_context& context, const Pair& pair, Node_label* label) {
+    const std::size_t end = units.size();
+    std::vector<bool> gone(end, false);
+    for (std::size_t s = 0; s < end; ++s) {
+      if (gone[s]) continue;
+      const Unit_pattern seen = pattern(units[s]);
+      if (compare_patterns(seen, pair) != 0) continue;
+      gone[s] = true;
+      context.record_destroyed(0, number, seen);
+      const Ref_unit& unit = units[s];
+      const int kept = induced ? unit.node1 : unit.forward[0].from;
+      const int absorbed = pair.is_self() == 1 ? 0 : (induced ? unit.node2 : unit.forward[0].to);
+      std::vector<std::size_t> touched;
+      for (std::size_t w = 0; w < end; ++w) {
+        if (gone[w]) continue;
+        Ref_unit& u = units[w];
+        const bool at_kept = u.node1 == kept || u.node2 == kept;
+        const bool at_absorbed = absorbed != 0 && (u.node1 == absorbed || u.node2 == absorbed);
+        if (!at_kept && !at_absorbed) continue;
+        context.record_destroyed(0, number, pattern(u));
+        touched.push_back(w);
+        if (!at_absorbed) continue;
+        if (u.node1 == absorbed) u.node1 = kept;
+        if (u.node2 == absorbed) u.node2 = kept;
+        for (Ref_link& l : u.forward) move_end(l, absorbed, kept);
+        for (Ref_link& l : u.backward) move_end(l, absorbed, kept);
+      }
+      labels[static_cast<std::size_t>(kept)] = label;
+      if (absorbed != 0) {
+        labels[static_cast<std::size_t>(absorbed)] = context.placeholder_label();
+        --node_count;
+      }
+      for (const std::size_t w : touched) normalize(units[w]);
+      if (induced) {
+        for (std::size_t o = 0; o < touched.size(); ++o) {
+          for (std::size_t t = o + 1; t < touched.size(); ++t) {
+            Ref_unit& first = units[touched[o]];
+            const Ref_unit& later = units[touched[t]];
+            const bool same = (first.node1 == later.node1 && first.node2 == later.node2) ||
+                              (first.node1 == later.node2 && first.node2 == later.node1);
+            if (!same) continue;
+            for (const Ref_link& l : later.forward) add_to(first, l);
+            for (const Ref_link& l : later.backward) add_to(first, l);
+            gone[touched[t]] = true;
+            touched.erase(touched.begin() + static_cast<std::ptrdiff_t>(t));
+            break;
+          }
+        }
+      }
+      for (const std::size_t w : touched) context.record_created(0, number, pattern(units[w]));
+    }
+    std::vector<Ref_unit> left;
+    for (std::size_t s = 0; s < end; ++s) {
+      if (!gone[s]) left.push_back(units[s]);
+    }
+    units = left;
+  }
+
+  // The same print as a data graph's.
+  std::string print() const {
+    std::ostringstream out;
+    for (std::size_t k = 1; k < labels.size(); ++k) out << k << ' ' << k << ' ' << labels[k]->get_name() << '\n';
+    for (const Ref_unit& u : units) {
+      std::vector<Ref_link> links = u.forward;
+      links.insert(links.end(), u.backward.begin(), u.backward.end());
+      for (const Ref_link& l : links) {
+        out << l.from << '(' << l.from_attachment << ")-" << l.label->get_name() << "->" << l.to << '('
+            << l.to_attachment << ") ";
+      }
+      out << '\n';
+    }
+    return out.str();
+  }
+};
 
 struct Random_link {
   std::int32_t from, to;
@@ -154,58 +295,24 @@ Random_graph random_graph(std::mt19937& random) {
   return g;
 }
 
-// One side of the comparison: its own context, labels, chunks and graph.
-struct Side {
-  Graph_env env;
-  std::vector<std::unique_ptr<Chunk>> chunks;
-  std::unique_ptr<Data_graph> graph;
-
-  void build(Kind kind, const Random_graph& g) {
-    // Every label first, in one order, so both sides number them alike.
-    for (const char* name : {"a", "b", "c"}) env.nl(name);
-    for (const char* name : {"p", "q"}) env.ll(name);
-    graph = make_graph(kind, 7, &env.context);
-    for (std::size_t k = 0; k < g.node_labels.size(); ++k) {
-      graph->add_node(static_cast<std::uint32_t>(k + 1), env.nl(g.node_labels[k]));
-    }
-    for (const Random_link& l : g.links) graph->add_link(l.from, l.to, env.ll(l.label));
-    graph->normalize_units();
-    graph->order_units();
+// Every countable pair a step reported, with its occurrences, then clears them.
+std::string reported(Search_context& context) {
+  std::ostringstream out;
+  out << "destroyed:\n";
+  context.reset_destroyed();
+  while (Countable_pair* p = context.next_destroyed()) {
+    p->print(out);
+    out << '\n';
   }
-
-  Node_label* chunk_label_for(const Pair& record) {
-    return make_chunk_label(env, chunks, record);
+  out << "created:\n";
+  context.reset_created();
+  while (Countable_pair* p = context.next_created()) {
+    p->print(out);
+    out << '\n';
   }
-
-  // Every countable pair the step reported, with its occurrences, then clears them.
-  std::string reported() {
-    std::ostringstream out;
-    out << "destroyed:\n";
-    env.context.reset_destroyed();
-    while (Countable_pair* p = env.context.next_destroyed()) {
-      p->print(out);
-      out << '\n';
-    }
-    out << "created:\n";
-    env.context.reset_created();
-    while (Countable_pair* p = env.context.next_created()) {
-      p->print(out);
-      out << '\n';
-    }
-    env.context.clear_changes();
-    return out.str();
-  }
-
-  // The graph with its node count, and every label with its count.
-  std::string state() {
-    std::ostringstream out;
-    out << "node_count " << graph->get_node_count() << " units " << graph->unit_count() << '\n';
-    graph->print(out);
-    env.node_labels.print(out);
-    env.link_labels.print(out);
-    return out.str();
-  }
-};
+  context.clear_changes();
+  return out.str();
+}
 
 class ChunkPairReference : public ::testing::TestWithParam<Kind> {};
 
@@ -216,28 +323,46 @@ TEST_P(ChunkPairReference, AgreesWithThePlainRewriteOnRandomGraphs) {
   int rewrites_with_changes = 0;
   for (int round = 0; round < 400; ++round) {
     const Random_graph g = random_graph(random);
-    Side fast;
-    Side plain;
-    fast.build(kind, g);
-    plain.build(kind, g);
-    ASSERT_EQ(fast.state(), plain.state());
+    Graph_env env;
+    for (const char* name : {"a", "b", "c"}) env.nl(name);
+    for (const char* name : {"p", "q"}) env.ll(name);
+    std::vector<std::unique_ptr<Chunk>> chunks;
+
+    auto fast = make_graph(kind, 7);
+    Ref_graph plain;
+    plain.induced = is_induced(kind);
+    plain.directed = is_directed(kind);
+    plain.labels.push_back(nullptr);
+    for (std::size_t k = 0; k < g.node_labels.size(); ++k) {
+      fast->add_node(static_cast<std::uint32_t>(k + 1), env.nl(g.node_labels[k]));
+      plain.labels.push_back(env.nl(g.node_labels[k]));
+    }
+    plain.node_count = static_cast<int>(g.node_labels.size());
+    for (const Random_link& l : g.links) {
+      fast->add_link(l.from, l.to, env.ll(l.label));
+      plain.add_link(l.from, l.to, env.ll(l.label));
+    }
+    fast->normalize_units();
+    for (Ref_unit& u : plain.units) plain.normalize(u);
+    fast->order_units();
+    if (!plain.directed) {
+      for (Ref_unit& u : plain.units) plain.ordering(u);
+    }
+    ASSERT_EQ(print_of(*fast), plain.print()) << "round " << round;
 
     // Up to three chunking steps in a row, so that chunk nodes (of more than
     // one inner node) take part in the later ones.
-    for (int step = 0; step < 3 && fast.graph->unit_count() > 0; ++step) {
-      const auto units = units_of(*fast.graph);
-      const std::size_t u = std::uniform_int_distribution<std::size_t>(0, units.size() - 1)(random);
-      auto fast_record = factory.get().create_pair(units[u], &fast.env.context);
-      auto plain_record = factory.get().create_pair(units_of(*plain.graph).at(u), &plain.env.context);
-      Node_label* fast_label = fast.chunk_label_for(*fast_record);
-      Node_label* plain_label = plain.chunk_label_for(*plain_record);
+    for (int step = 0; step < 3 && fast->unit_count() > 0; ++step) {
+      const std::size_t u = std::uniform_int_distribution<std::size_t>(0, fast->unit_count() - 1)(random);
+      auto record = factory.get().create_pair(pattern_of(*fast, u), &env.context);
+      Node_label* label = make_chunk_label(env, chunks, *record);
 
-      fast.graph->chunk_pair(0, *fast_record, fast_label);
-      reference_chunk_pair(*plain.graph, is_induced(kind), 0, *plain_record, plain_label, factory.get());
-
-      const std::string fast_reported = fast.reported();
-      ASSERT_EQ(fast_reported, plain.reported()) << "round " << round << " step " << step;
-      ASSERT_EQ(fast.state(), plain.state()) << "round " << round << " step " << step;
+      fast->chunk_pair(env.context, 0, *record, label);
+      const std::string fast_reported = reported(env.context);
+      plain.chunk_pair(env.context, *record, label);
+      ASSERT_EQ(fast_reported, reported(env.context)) << "round " << round << " step " << step;
+      ASSERT_EQ(print_of(*fast), plain.print()) << "round " << round << " step " << step;
+      ASSERT_EQ(fast->get_node_count(), plain.node_count);
       if (fast_reported != "destroyed:\ncreated:\n") ++rewrites_with_changes;
     }
   }

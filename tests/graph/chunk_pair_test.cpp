@@ -31,19 +31,19 @@ class ChunkPairBase : public ::testing::TestWithParam<Kind> {
 
   // Builds graph 1 like the reader: nodes, links, normalize, order.
   void build(std::vector<const char*> node_labels, std::vector<Link_in> links) {
-    graph = make_graph(kind(), 1, &env.context);
+    graph = make_graph(kind(), 1);
     for (std::size_t k = 0; k < node_labels.size(); ++k) {
       graph->add_node(static_cast<std::uint32_t>(k + 1), env.nl(node_labels[k]));
     }
     for (const Link_in& l : links) graph->add_link(l.from, l.to, env.ll(l.label));
     graph->normalize_units();
     graph->order_units();
+    graph->count_labels();
   }
 
   // The run's pair record of unit u (in list order).
   std::unique_ptr<Pair> record_of(std::size_t u) {
-    const auto units = units_of(*graph);
-    return factory.get().create_pair(units.at(u), &env.context);
+    return factory.get().create_pair(pattern_of(*graph, u), &env.context);
   }
 
   // A new chunk label whose chunk is built from `record`, as the search makes it.
@@ -55,7 +55,7 @@ class ChunkPairBase : public ::testing::TestWithParam<Kind> {
   Node_label* chunk_unit(std::size_t u) {
     auto record = record_of(u);
     Node_label* label = chunk_label_for(*record);
-    graph->chunk_pair(0, *record, label);
+    graph->chunk_pair(env.context, 0, *record, label);
     return label;
   }
 
@@ -74,7 +74,7 @@ class ChunkPairBase : public ::testing::TestWithParam<Kind> {
       out.push_back(line.str());
       for (const Occurrence& o : p->occurrences()) {
         EXPECT_EQ(o.class_index, 0);
-        EXPECT_EQ(o.graph, graph.get());
+        EXPECT_EQ(o.graph_number, 1);
       }
     }
     return out;
@@ -90,7 +90,7 @@ class ChunkPairBase : public ::testing::TestWithParam<Kind> {
   Scoped_factory factory{GetParam()};
   Graph_env env;
   std::vector<std::unique_ptr<Chunk>> chunks;
-  std::unique_ptr<Data_graph> graph;
+  std::shared_ptr<Data_graph> graph;
 };
 
 using ChunkPairAllKinds = ChunkPairBase;
@@ -116,14 +116,10 @@ TEST_P(ChunkPairAllKinds, SingleUnitIsReplacedByOneNode) {
   Node_label* label = chunk_unit(0);
   EXPECT_EQ(graph->unit_count(), 0u);
   EXPECT_EQ(graph->get_node_count(), 1);
-  EXPECT_EQ(graph->node_at(1)->get_label(), label);
-  EXPECT_EQ(graph->node_at(2)->get_label(), env.context.placeholder_label());
+  EXPECT_EQ(graph->label_of(1), label);
+  EXPECT_EQ(graph->label_of(2), env.context.placeholder_label());
   EXPECT_EQ(destroyed(), (std::vector<std::string>{"a b Node.1(1)-p->Node.2(1) 0 x1"}));
   EXPECT_TRUE(created().empty());
-  EXPECT_EQ(env.nl("a")->get_count(), 0);
-  EXPECT_EQ(env.nl("b")->get_count(), 0);
-  EXPECT_EQ(label->get_count(), 1);
-  EXPECT_EQ(env.ll("p")->get_count(), 0) << "the replaced unit's link is destroyed";
   EXPECT_EQ(print_of(*graph), "1 1 00001\n2 2 \n");
 }
 
@@ -132,13 +128,13 @@ TEST_P(ChunkPairAllKinds, ChainReplacesOnlyTheFirstOccurrence) {
   build({"a", "b", "a"}, {{1, 2, "x"}, {3, 2, "x"}});
   Node_label* label = chunk_unit(0);
   EXPECT_EQ(graph->get_node_count(), 2);
-  EXPECT_EQ(graph->node_at(1)->get_label(), label);
-  EXPECT_EQ(graph->node_at(2)->get_label(), env.context.placeholder_label());
-  EXPECT_EQ(graph->node_at(3)->get_label(), env.nl("a"));
+  EXPECT_EQ(graph->label_of(1), label);
+  EXPECT_EQ(graph->label_of(2), env.context.placeholder_label());
+  EXPECT_EQ(graph->label_of(3), env.nl("a"));
   ASSERT_EQ(graph->unit_count(), 1u);
-  MyCl::Unit* left = units_of(*graph)[0];
-  EXPECT_EQ(left->get_node1(), graph->node_at(3));
-  EXPECT_EQ(left->get_node2(), graph->node_at(1));
+  // The unit left runs from the second a to the chunk node.
+  EXPECT_EQ(pattern_of(*graph, 0).get_node1_label(), env.nl("a"));
+  EXPECT_EQ(pattern_of(*graph, 0).get_node2_label(), label);
   EXPECT_EQ(link_prints(*graph), (std::vector<std::string>{"3(1)-x->1(2)"}));
   EXPECT_EQ(destroyed(), (std::vector<std::string>{"a b Node.1(1)-x->Node.2(1) 0 x2"}));
   EXPECT_EQ(created(), (std::vector<std::string>{"a 00001 Node.1(1)-x->Node.2(2) 0 x1"}));
@@ -155,17 +151,11 @@ TEST_P(ChunkPairAllKinds, LinksOfTheAbsorbedNodeShiftByTheKeptChunkSize) {
   build({"K3", "b", "c", "a"}, {{1, 2, "p"}, {2, 3, "q"}, {4, 2, "r"}, {1, 3, "s"}});
   Node_label* label = chunk_unit(0);
   EXPECT_EQ(graph->get_node_count(), 3);
-  EXPECT_EQ(graph->node_at(1)->get_label(), label);
+  EXPECT_EQ(graph->label_of(1), label);
   EXPECT_EQ(sorted(link_prints(*graph)),
             (std::vector<std::string>{"1(1)-s->3(1)", "1(4)-q->3(1)", "4(1)-r->1(4)"}));
   // In induced-subgraph mode the two units now joining the chunk node and c become one.
   EXPECT_EQ(graph->unit_count(), is_induced(kind()) ? 2u : 3u);
-  for (MyCl::Unit* u : units_of(*graph)) {
-    for (Link* l : links_of(*u)) {
-      EXPECT_TRUE(l->get_from() == u->get_node1() || l->get_from() == u->get_node2());
-      EXPECT_TRUE(l->get_to() == u->get_node1() || l->get_to() == u->get_node2());
-    }
-  }
 }
 
 TEST_P(ChunkPairAllKinds, SelfPairRelabelsTheNodeOnly) {
@@ -173,11 +163,10 @@ TEST_P(ChunkPairAllKinds, SelfPairRelabelsTheNodeOnly) {
   auto record = record_of(0);
   ASSERT_EQ(record->is_self(), 1);
   Node_label* label = chunk_label_for(*record);
-  graph->chunk_pair(0, *record, label);
+  graph->chunk_pair(env.context, 0, *record, label);
   EXPECT_EQ(graph->get_node_count(), 2);
-  EXPECT_EQ(graph->node_at(1)->get_label(), label);
-  EXPECT_EQ(graph->node_at(2)->get_label(), env.nl("b"));
-  EXPECT_EQ(env.context.placeholder_label()->get_count(), 0);
+  EXPECT_EQ(graph->label_of(1), label);
+  EXPECT_EQ(graph->label_of(2), env.nl("b"));
   EXPECT_EQ(link_prints(*graph), (std::vector<std::string>{"1(1)-p->2(1)"}));
   EXPECT_EQ(destroyed(),
             (std::vector<std::string>{"a a Node.1(1)-s->Node.2(1) 1 x1", "a b Node.1(1)-p->Node.2(1) 0 x1"}));
@@ -189,9 +178,8 @@ TEST_P(ChunkPairAllKinds, DisjointOccurrencesAreAllReplacedInOneCall) {
   build({"a", "b", "a", "b"}, {{1, 2, "p"}, {3, 2, "q"}, {3, 4, "p"}});
   Node_label* label = chunk_unit(0);
   EXPECT_EQ(graph->get_node_count(), 2);
-  for (std::int32_t k : {1, 3}) EXPECT_EQ(graph->node_at(k)->get_label(), label) << k;
-  for (std::int32_t k : {2, 4}) EXPECT_EQ(graph->node_at(k)->get_label(), env.context.placeholder_label()) << k;
-  EXPECT_EQ(label->get_count(), 2);
+  for (std::int32_t k : {1, 3}) EXPECT_EQ(graph->label_of(k), label) << k;
+  for (std::int32_t k : {2, 4}) EXPECT_EQ(graph->label_of(k), env.context.placeholder_label()) << k;
   EXPECT_EQ(link_prints(*graph), (std::vector<std::string>{"3(1)-q->1(2)"}));
   const auto gone = destroyed();
   EXPECT_NE(std::find(gone.begin(), gone.end(), "a b Node.1(1)-p->Node.2(1) 0 x2"), gone.end());
@@ -234,11 +222,11 @@ TEST_P(ChunkPairSubgraph, KeptNodeIsTheOneTheLinkLeaves) {
   const std::int32_t leaves = is_directed(kind()) ? 2 : 1;
   const std::int32_t enters = 3 - leaves;
   auto record = record_of(0);
-  EXPECT_EQ(record->get_node1_label(), graph->node_at(leaves)->get_label());
+  EXPECT_EQ(record->get_node1_label(), graph->label_of(leaves));
   Node_label* label = chunk_label_for(*record);
-  graph->chunk_pair(0, *record, label);
-  EXPECT_EQ(graph->node_at(leaves)->get_label(), label);
-  EXPECT_EQ(graph->node_at(enters)->get_label(), env.context.placeholder_label());
+  graph->chunk_pair(env.context, 0, *record, label);
+  EXPECT_EQ(graph->label_of(leaves), label);
+  EXPECT_EQ(graph->label_of(enters), env.context.placeholder_label());
   // b is inner node 2 of the chunk when it was absorbed, inner node 1 when it was kept.
   EXPECT_EQ(link_prints(*graph), (std::vector<std::string>{is_directed(kind()) ? "2(1)-y->3(1)" : "1(2)-y->3(1)"}));
   EXPECT_EQ(print_of(*chunks.back()).substr(print_of(*chunks.back()).find('\n') + 1),
@@ -249,19 +237,15 @@ TEST_P(ChunkPairInduced, TriangleMergesTheUnitsAtTheThirdNode) {
   build({"a", "b", "c"}, {{1, 2, "p"}, {1, 3, "q"}, {2, 3, "r"}});
   Node_label* label = chunk_unit(0);
   ASSERT_EQ(graph->unit_count(), 1u);
-  auto* unit = dynamic_cast<MyCl::Unit_for_ig*>(units_of(*graph)[0]);
-  ASSERT_NE(unit, nullptr);
-  EXPECT_EQ(unit->get_node1(), graph->node_at(3));
-  EXPECT_EQ(unit->get_node2(), graph->node_at(1));
-  EXPECT_EQ(graph->node_at(1)->get_label(), label);
-  EXPECT_EQ(print_of(*unit), "1(1)-q->3(1) 1(2)-r->3(1) ");
+  const MyCl::Unit_for_ig& unit = static_cast<const Data_graph_for_ig&>(*graph).unit_at(0);
+  EXPECT_EQ(unit.node1, 3u);
+  EXPECT_EQ(unit.node2, 1u);
+  EXPECT_EQ(graph->label_of(1), label);
+  EXPECT_EQ(unit_print(*graph, 0), "1(1)-q->3(1) 1(2)-r->3(1) ");
   EXPECT_EQ(destroyed(), (std::vector<std::string>{"a b Node.1(1)-p->Node.2(1) 0 x1", "a c Node.1(1)-q->Node.2(1) 0 x1",
                                                    "b c Node.1(1)-r->Node.2(1) 0 x1"}));
   EXPECT_EQ(created(),
             (std::vector<std::string>{"c 00001 Node.2(1)-q->Node.1(1) 0 Node.2(2)-r->Node.1(1) 0 x1"}));
-  EXPECT_EQ(env.ll("p")->get_count(), 0);
-  EXPECT_EQ(env.ll("q")->get_count(), 1);
-  EXPECT_EQ(env.ll("r")->get_count(), 1) << "the moved copy is counted and the original released";
   EXPECT_EQ(print_of(*graph), "1 1 00001\n2 2 \n3 3 c\n1(1)-q->3(1) 1(2)-r->3(1) \n");
 }
 
@@ -275,25 +259,20 @@ TEST_P(ChunkPairInduced, TwoWayLinksAreChunkedAsOnePair) {
   Node_label* label = chunk_label_for(*record);
   EXPECT_EQ(print_of(*chunks.back()).substr(print_of(*chunks.back()).find('\n') + 1),
             is_directed(kind()) ? "1 1 a\n2 2 b\n1-p->2\n2-q->1\n" : "1 1 a\n2 2 b\n1-q->2\n");
-  graph->chunk_pair(0, *record, label);
+  graph->chunk_pair(env.context, 0, *record, label);
   EXPECT_EQ(graph->get_node_count(), 2);
   EXPECT_EQ(link_prints(*graph), (std::vector<std::string>{"1(2)-r->3(1)"}));
-  EXPECT_EQ(env.ll("p")->get_count() + env.ll("q")->get_count(), 0);
 }
 
 TEST_P(ChunkPairSubgraph, ParallelLinkBecomesASelfUnit) {
   build({"a", "b"}, {{1, 2, "p"}, {1, 2, "p"}});
-  Node_label* label = chunk_unit(0);
+  chunk_unit(0);
   EXPECT_EQ(graph->get_node_count(), 1);
   ASSERT_EQ(graph->unit_count(), 1u);
-  MyCl::Unit* unit = units_of(*graph)[0];
-  EXPECT_EQ(unit->get_node1(), graph->node_at(1));
-  EXPECT_EQ(unit->get_node2(), graph->node_at(1));
+  EXPECT_EQ(pattern_of(*graph, 0).is_self(), 1);
   EXPECT_EQ(link_prints(*graph), (std::vector<std::string>{"1(1)-p->1(2)"}));
   EXPECT_EQ(destroyed(), (std::vector<std::string>{"a b Node.1(1)-p->Node.2(1) 0 x2"}));
   EXPECT_EQ(created(), (std::vector<std::string>{"00001 00001 Node.1(1)-p->Node.2(2) 1 x1"}));
-  EXPECT_EQ(label->get_count(), 1);
-  EXPECT_EQ(env.ll("p")->get_count(), 1);
 }
 
 TEST_P(ChunkPairDirected, ReverseParallelLinkBecomesASelfUnit) {

@@ -1,5 +1,5 @@
 // Chunks: the pattern built from a pair (plain ends, chunk ends, self
-// pairs), its print-out, its copy into another search context, and the
+// pairs), its print-out, the chunk list shared by a cloned branch, and the
 // operations a chunk refuses.
 
 #include <gtest/gtest.h>
@@ -24,12 +24,12 @@ class ChunkTest : public ::testing::Test {
     for (const char* name : {"z", "p", "q", "w"}) env.ll(name);
     // 00001: x - y - x, links 1-p->2 and 2-q->3.
     three_label = env.node_labels.create("00001");
-    three = std::make_unique<Chunk>(three_label, 0.5, &env.context);
+    three = std::make_shared<Chunk>(three_label, 0.5, &env.context);
     add_pattern(*three, {"x", "y", "x"}, {{1, 2, "p"}, {2, 3, "q"}});
     three_label->set_chunk(three.get());
     // 00002: y - x, link 2-w->1.
     two_label = env.node_labels.create("00002");
-    two = std::make_unique<Chunk>(two_label, 2.0, &env.context);
+    two = std::make_shared<Chunk>(two_label, 2.0, &env.context);
     add_pattern(*two, {"y", "x"}, {{2, 1, "w"}});
     two_label->set_chunk(two.get());
   }
@@ -52,14 +52,15 @@ class ChunkTest : public ::testing::Test {
 
   // A pair record with the given end labels and links (an induced-subgraph record).
   std::unique_ptr<Pair> pair(Node_label* end1, Node_label* end2, bool self, std::vector<Link_def> links) {
-    Node* n1 = env.node(1, end1);
-    Node* n2 = self ? n1 : env.node(2, end2);
-    MyCl::Unit_for_ig unit(&env.context);
-    unit.set_node1(n1);
-    unit.set_node2(n2);
+    Unit_pattern unit;
+    unit.start(end1, self ? end1 : end2, self);
     for (const Link_def& l : links) {
-      unit.add_link(l.direction == 1 ? env.link(n1, n2, env.ll(l.label), l.from_attachment, l.to_attachment)
-                                     : env.link(n2, n1, env.ll(l.label), l.from_attachment, l.to_attachment));
+      Pair_link link(nullptr);
+      link.set_direction(static_cast<std::uint8_t>(l.direction));
+      link.set_from_attachment(static_cast<std::uint32_t>(l.from_attachment));
+      link.set_to_attachment(static_cast<std::uint32_t>(l.to_attachment));
+      link.set_label(env.ll(l.label));
+      unit.insert_link(link);
     }
     return std::make_unique<Pair_for_ig>(unit, &env.context);
   }
@@ -72,9 +73,9 @@ class ChunkTest : public ::testing::Test {
 
   Graph_env env;
   Node_label* three_label = nullptr;
-  std::unique_ptr<Chunk> three;
+  std::shared_ptr<Chunk> three;
   Node_label* two_label = nullptr;
-  std::unique_ptr<Chunk> two;
+  std::shared_ptr<Chunk> two;
 };
 
 TEST_F(ChunkTest, BuildFromPairLaysOutEndsThenPairLinks) {
@@ -131,45 +132,35 @@ TEST_F(ChunkTest, PrintWritesHeadingNodesAndLinks) {
   EXPECT_EQ(temporary.get_label(), nullptr);
   EXPECT_EQ(temporary.get_evaluation(), 0.0);
 
-  Chunk_list list(&env.context);
-  auto first = std::make_unique<Chunk>(env.nl("a"), 1.5, &env.context);
+  Chunk_list list;
+  auto first = std::make_shared<Chunk>(env.nl("a"), 1.5, &env.context);
   first->add_node(1, env.nl("a"));
   list.add(std::move(first));
-  list.add(std::make_unique<Chunk>(env.nl("b"), 0.0, &env.context));
+  list.add(std::make_shared<Chunk>(env.nl("b"), 0.0, &env.context));
   EXPECT_EQ(list.get_size(), 2u);
   EXPECT_EQ(print_of(list), "  Chunk a Evaluation_= 1.5\n1 1 a\n\n  Chunk b Evaluation_= 0\n\n");
 }
 
-TEST_F(ChunkTest, ListCloneMakesNewChunksAndPointsTheCopiedLabelsAtThem) {
-  Chunk_list list(&env.context);
-  list.add(std::move(three));
-  list.add(std::move(two));
-
-  Graph_env other;
-  Node_label_map node_map;
-  Link_label_map link_map;
-  other.node_labels.clone_from(env.node_labels, node_map);
-  other.link_labels.clone_from(env.link_labels, link_map);
-  Node_label* copied_three = node_map.image(three_label);
-  Node_label* copied_two = node_map.image(two_label);
-  EXPECT_EQ(copied_three->get_chunk(), three_label->get_chunk()) << "the table copy keeps the old chunk until the list is cloned";
-
-  Chunk_list copy(&other.context);
-  copy.clone_from(list, node_map, link_map);
+// A cloned branch holds the very chunks and labels of its source; chunks
+// made afterwards are its own.
+TEST_F(ChunkTest, ListCloneSharesTheChunks) {
+  Chunk_list list;
+  list.add(three);
+  list.add(two);
+  Node_label_table labels;
+  labels.clone_from(env.node_labels);
+  Chunk_list copy;
+  copy.clone_from(list);
   ASSERT_EQ(copy.get_size(), 2u);
   EXPECT_EQ(print_of(copy), print_of(list));
-  for (auto [original, image] : {std::pair{three_label, copied_three}, std::pair{two_label, copied_two}}) {
-    SCOPED_TRACE(original->get_name());
-    const Chunk* chunk = image->get_chunk();
-    ASSERT_NE(chunk, nullptr);
-    EXPECT_NE(chunk, original->get_chunk());
-    EXPECT_EQ(chunk->get_label(), image);
-    EXPECT_EQ(chunk->get_evaluation(), original->get_chunk()->get_evaluation());
-    EXPECT_EQ(chunk->get_context(), &other.context);
-    EXPECT_EQ(chunk->node_at(1)->get_label()->get_context(), &other.context);
-    EXPECT_EQ(original->get_chunk()->get_label(), original) << "the source is untouched";
-  }
-  EXPECT_EQ(other.nl("x")->get_count(), 0);
+  EXPECT_EQ(labels.label_at(three_label->get_number()), three_label);
+  EXPECT_EQ(three_label->get_chunk(), three.get());
+  EXPECT_EQ(three.use_count(), 3) << "one chunk, held by the fixture and both lists";
+  copy.add(std::make_shared<Chunk>(labels.create("00003"), 0.0, &env.context));
+  EXPECT_EQ(copy.get_size(), 3u);
+  EXPECT_EQ(list.get_size(), 2u);
+  EXPECT_EQ(env.node_labels.get_size(), 6);
+  EXPECT_EQ(labels.get_size(), 7);
 }
 
 using ChunkDeathTest = ChunkTest;

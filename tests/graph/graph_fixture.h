@@ -1,7 +1,7 @@
 #pragma once
 // Shared helpers for the graph-model tests: a search context without a
-// search state, its two label tables, loose nodes and links, the four graph
-// kinds with their factories, and print-to-string.
+// search state, two label tables, the four graph kinds with their
+// factories, the units of a data graph read back, and print-to-string.
 
 #include <unistd.h>
 
@@ -14,8 +14,6 @@
 #include "graph/chunk.h"
 #include "graph/graph_kinds.h"
 #include "graph/label.h"
-#include "graph/link.h"
-#include "graph/node.h"
 #include "graph/pair.h"
 #include "graph/search_context.h"
 #include "graph/unit.h"
@@ -50,8 +48,8 @@ inline std::unique_ptr<Murex_factory> make_factory(Kind kind) {
   return nullptr;
 }
 
-inline std::unique_ptr<Data_graph> make_graph(Kind kind, std::int32_t number, Search_context* context) {
-  return make_factory(kind)->create_graph(number, context);
+inline std::shared_ptr<Data_graph> make_graph(Kind kind, std::int32_t number) {
+  return make_factory(kind)->create_graph(number);
 }
 
 // Installs the factory of one kind for the lifetime of the object.
@@ -73,36 +71,15 @@ inline void reset_parameters(std::uint32_t class_count) {
   Parameter::instance().set_class_count(class_count);
 }
 
-// A search context with no search state, its label tables and loose nodes.
-// Declare it before any graph, unit or pair that points into it.
+// A search context with no search state and two label tables. Declare it
+// before any graph or pair that points into it.
 struct Graph_env {
   Search_context context{nullptr};
-  Node_label_table node_labels{&context};
-  Link_label_table link_labels{&context};
-  std::vector<std::unique_ptr<Node>> loose_nodes;
+  Node_label_table node_labels;
+  Link_label_table link_labels;
 
   Node_label* nl(const std::string& name) { return node_labels.find_or_create(name); }
   Link_label* ll(const std::string& name) { return link_labels.find_or_create(name); }
-
-  // A node (owned here) with the given number and label (counted).
-  Node* node(std::int32_t number, Node_label* label) {
-    loose_nodes.push_back(std::make_unique<Node>(&context));
-    Node* n = loose_nodes.back().get();
-    n->set_number(number);
-    n->set_label(label);
-    return n;
-  }
-
-  std::unique_ptr<Link> link(Node* from, Node* to, Link_label* label, std::int32_t from_attachment = 1,
-                             std::int32_t to_attachment = 1) {
-    auto l = std::make_unique<Link>(&context);
-    l->set_from(from);
-    l->set_to(to);
-    l->set_label(label);
-    l->set_from_attachment(from_attachment);
-    l->set_to_attachment(to_attachment);
-    return l;
-  }
 };
 
 // A new chunk label ("%05zu", numbered after the chunks made so far) whose
@@ -125,29 +102,39 @@ std::string print_of(const T& x) {
   return out.str();
 }
 
-// Every link the unit's iteration delivers, from a reset.
-inline std::vector<Link*> links_of(MyCl::Unit& unit) {
-  std::vector<Link*> links;
-  unit.reset_links();
-  while (Link* l = unit.next_link()) links.push_back(l);
-  return links;
+// The pattern unit u of a data graph shows.
+inline Unit_pattern pattern_of(const Data_graph& graph, std::size_t u) {
+  Unit_pattern pattern;
+  graph.read_unit(u, pattern);
+  return pattern;
 }
 
-// Every unit of a graph, in list order.
+// The prints of every link of every unit, in list order, each without the trailing blank.
+inline std::vector<std::string> link_prints(const Data_graph& graph) {
+  std::vector<std::string> prints;
+  for (std::size_t u = 0; u < graph.unit_count(); ++u) {
+    std::ostringstream out;
+    graph.print_unit(u, out);
+    std::istringstream in(out.str());
+    std::string link;
+    while (in >> link) prints.push_back(link);
+  }
+  return prints;
+}
+
+// The print of unit u of a data graph.
+inline std::string unit_print(const Data_graph& graph, std::size_t u) {
+  std::ostringstream out;
+  graph.print_unit(u, out);
+  return out.str();
+}
+
+// Every unit of a pattern graph, in list order.
 inline std::vector<MyCl::Unit*> units_of(Graph& graph) {
   std::vector<MyCl::Unit*> units;
   graph.reset_units();
   while (MyCl::Unit* u = graph.next_unit()) units.push_back(u);
   return units;
-}
-
-// The prints of every link of every unit, in list order, each without the trailing blank.
-inline std::vector<std::string> link_prints(Graph& graph) {
-  std::vector<std::string> prints;
-  for (MyCl::Unit* u : units_of(graph)) {
-    for (Link* l : links_of(*u)) prints.push_back(print_of(*l));
-  }
-  return prints;
 }
 
 // Sends standard output to standard error, so a death test can match what

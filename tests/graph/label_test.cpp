@@ -52,33 +52,29 @@ TEST(LabelTable, PrintWritesEveryEntryThenABlankLine) {
   EXPECT_EQ(print_of(*env.nl("y")), "2 y -2");
 }
 
-TEST(LabelTable, CloneCopiesNumbersNamesAndChunksWithZeroCounts) {
+// A cloned branch holds the very labels of its source; the labels each
+// branch makes afterwards are its own, numbered after the shared ones.
+TEST(LabelTable, CloneSharesTheEntries) {
   Graph_env source;
   Node_label* x = source.nl("x");
   Node_label* y = source.nl("y");
-  x->increase_count(4);
   Chunk chunk(&source.context);
   y->set_chunk(&chunk);
 
-  Graph_env copy;
-  Node_label_map map;
-  copy.node_labels.clone_from(source.node_labels, map);
-  ASSERT_EQ(copy.node_labels.get_size(), 2);
-  for (std::int32_t k = 1; k <= 2; ++k) {
-    const Node_label* original = source.node_labels.label_at(k);
-    Node_label* image = map.image(original);
-    ASSERT_NE(image, nullptr);
-    EXPECT_NE(image, original);
-    EXPECT_EQ(image, copy.node_labels.label_at(k));
-    EXPECT_EQ(image->get_number(), k);
-    EXPECT_EQ(image->get_name(), original->get_name());
-    EXPECT_EQ(image->get_count(), 0);
-    EXPECT_EQ(image->get_chunk(), original->get_chunk());
-    EXPECT_EQ(image->get_context(), &copy.context);
-  }
-  EXPECT_EQ(copy.node_labels.find_or_create("y"), map.image(y));
-  EXPECT_EQ(copy.node_labels.get_size(), 2);
-  EXPECT_EQ(map.image(nullptr), nullptr);
+  Node_label_table copy;
+  copy.clone_from(source.node_labels);
+  ASSERT_EQ(copy.get_size(), 2);
+  EXPECT_EQ(copy.label_at(1), x);
+  EXPECT_EQ(copy.label_at(2), y);
+  EXPECT_EQ(copy.find_or_create("y"), y);
+  Node_label* own = copy.create("00001");
+  EXPECT_EQ(own->get_number(), 3);
+  Node_label* theirs = source.node_labels.create("00001");
+  EXPECT_EQ(theirs->get_number(), 3);
+  EXPECT_NE(own, theirs);
+  EXPECT_EQ(copy.get_size(), 3);
+  EXPECT_EQ(source.node_labels.get_size(), 3);
+  EXPECT_EQ(print_of(copy), " 1 x 0\n 2 y 0\n 3 00001 0\n\n");
 }
 
 TEST(SearchContext, PlaceholderLabelIsNumberZeroWithEmptyName) {
@@ -130,70 +126,16 @@ TEST(NodeLabelCount, ChunkNodesNeverCount) {
   EXPECT_EQ(b->get_count(), 0);
 }
 
-TEST(LinkLabelCount, SetLabelCopyAndDestroyKeepTheCount) {
+TEST(Link, PrintAndReverse) {
   Graph_env env;
-  Link_label* x = env.ll("x");
-  Link_label* y = env.ll("y");
-  Node* n1 = env.node(1, env.nl("a"));
-  Node* n2 = env.node(2, env.nl("b"));
-  auto link = env.link(n1, n2, x, 2, 3);
-  EXPECT_EQ(x->get_count(), 1);
-  {
-    Link copy(*link);
-    EXPECT_EQ(x->get_count(), 2);
-    EXPECT_EQ(copy.get_from(), n1);
-    EXPECT_EQ(copy.get_to(), n2);
-    EXPECT_EQ(copy.get_from_attachment(), 2);
-    EXPECT_EQ(copy.get_to_attachment(), 3);
-    EXPECT_EQ(copy.get_label(), x);
-  }
-  EXPECT_EQ(x->get_count(), 1);
-  link->set_label(y);
-  EXPECT_EQ(x->get_count(), 0);
-  EXPECT_EQ(y->get_count(), 1);
-  link->set_label(nullptr);
-  EXPECT_EQ(y->get_count(), 0);
-  link->set_label(y);
-  link.reset();
-  EXPECT_EQ(y->get_count(), 0);
-  {
-    Link unlabelled(&env.context);  // destroying a link without a label is harmless
-    EXPECT_EQ(unlabelled.get_label(), nullptr);
-    EXPECT_EQ(unlabelled.get_from_attachment(), 1);
-    EXPECT_EQ(unlabelled.get_to_attachment(), 1);
-  }
-}
-
-TEST(Link, PrintReverseAndCopyRemapped) {
-  Graph_env env;
-  Node* n3 = env.node(3, env.nl("a"));
-  Node* n5 = env.node(5, env.nl("b"));
-  Link_label* bond = env.ll("bond");
-  auto link = env.link(n3, n5, bond);
-  EXPECT_EQ(print_of(*link), "3(1)-bond->5(1)");
-  link->set_to_attachment(2);
-  EXPECT_EQ(print_of(*link), "3(1)-bond->5(2)");
-  link->reverse();
-  EXPECT_EQ(print_of(*link), "5(2)-bond->3(1)");
-  EXPECT_EQ(link->get_from(), n5);
-  EXPECT_EQ(link->get_to(), n3);
-  EXPECT_EQ(bond->get_count(), 1);
-
-  Graph_env other;
-  Link_label_map map;
-  other.link_labels.clone_from(env.link_labels, map);
-  Node* m1 = other.node(11, other.nl("a"));
-  Node* m2 = other.node(12, other.nl("b"));
-  {
-    Link copy(&other.context);
-    copy.copy_remapped(*link, m1, m2, map);
-    EXPECT_EQ(copy.get_label(), other.link_labels.label_at(1));
-    EXPECT_EQ(print_of(copy), "11(2)-bond->12(1)");
-    EXPECT_EQ(copy.get_label()->get_count(), 0) << "copy_remapped does not count";
-    copy.get_label()->increase_count(1);  // what the destructor will take back
-  }
-  EXPECT_EQ(other.link_labels.label_at(1)->get_count(), 0);
-  EXPECT_EQ(bond->get_count(), 1);
+  Link link{3, 5, 1, 1, env.ll("bond")};
+  EXPECT_EQ(print_of(link), "3(1)-bond->5(1)");
+  link.to_attachment = 2;
+  EXPECT_EQ(print_of(link), "3(1)-bond->5(2)");
+  link.reverse();
+  EXPECT_EQ(print_of(link), "5(2)-bond->3(1)");
+  EXPECT_EQ(link.from, 5u);
+  EXPECT_EQ(link.to, 3u);
 }
 
 }  // namespace

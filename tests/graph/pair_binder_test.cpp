@@ -1,5 +1,5 @@
-// Pair types: pair records, occurrence counts per class and graph, the
-// print-out and the copy into another search context.
+// Pair types: pair records, occurrence counts per class and graph (by graph
+// number), the print-out and the copy for another branch.
 
 #include <gtest/gtest.h>
 
@@ -14,45 +14,32 @@ namespace {
 
 class PairBinderTest : public ::testing::Test {
  protected:
-  PairBinderTest() {
-    reset_parameters(2);
-    // Allocated in descending graph number, so allocation order is not number order.
-    for (std::int32_t number : {9, 7, 3, 1}) graphs.push_back(make_graph(Kind::directed_sg, number, &env.context));
-  }
+  PairBinderTest() { reset_parameters(2); }
   ~PairBinderTest() override { Parameter::release(); }
 
-  Data_graph* graph(std::int32_t number) {
-    for (auto& g : graphs) {
-      if (g->get_graph_number() == number) return g.get();
-    }
-    return nullptr;
-  }
+  static std::int32_t graph(std::int32_t number) { return number; }
 
   // What the registry does when it counts one occurrence.
-  static void count(Pair_binder& binder, Data_graph* g, std::int32_t class_index) {
+  static void count(Pair_binder& binder, std::int32_t g, std::int32_t class_index) {
     auto [at, inserted] = binder.add_occurrence(g, class_index);
     if (!inserted) ++at->second;
   }
 
   static std::vector<std::pair<std::int32_t, std::int32_t>> entries(const Pair_binder& binder, std::int32_t c) {
     std::vector<std::pair<std::int32_t, std::int32_t>> out;
-    for (const auto& [g, n] : binder.occurrences_of(c)) out.emplace_back(g->get_graph_number(), n);
+    for (const auto& [g, n] : binder.occurrences_of(c)) out.emplace_back(g, n);
     return out;
   }
 
   // A subgraph pair record x -z-> y.
   std::unique_ptr<Pair> record() {
-    Node* n1 = env.node(1, env.nl("x"));
-    Node* n2 = env.node(2, env.nl("y"));
-    MyCl::Unit_for_sg unit(&env.context);
-    unit.set_node1(n1);
-    unit.set_node2(n2);
-    unit.add_link(env.link(n1, n2, env.ll("z")));
+    Unit_pattern unit;
+    unit.start(env.nl("x"), env.nl("y"), false);
+    unit.add_link(1, 1, 1, env.ll("z"));
     return std::make_unique<Pair_for_sg>(unit, &env.context);
   }
 
   Graph_env env;
-  std::vector<std::unique_ptr<Data_graph>> graphs;
 };
 
 TEST_F(PairBinderTest, AddOccurrenceInsertsOnceAndReportsTheEntryAfterwards) {
@@ -110,7 +97,7 @@ TEST_F(PairBinderTest, RemovingABatchMatchesRemovingOneAtATime) {
     Pair_binder batch(&env.context);
     Pair_binder single(&env.context);
     for (int k = 0; k < 6; ++k) {
-      Data_graph* g = graph(numbers[random() % 4]);
+      const std::int32_t g = graph(numbers[random() % 4]);
       const auto c = static_cast<std::int32_t>(random() % 2);
       count(batch, g, c);
       count(single, g, c);
@@ -122,7 +109,7 @@ TEST_F(PairBinderTest, RemovingABatchMatchesRemovingOneAtATime) {
     }
     bool nowhere = false;
     for (const Occurrence& o : removals) {
-      if (single.remove_occurrence(o.graph, o.class_index)) {
+      if (single.remove_occurrence(o.graph_number, o.class_index)) {
         nowhere = true;
         break;
       }
@@ -182,7 +169,7 @@ TEST_F(PairBinderTest, PrintWritesLabelCodeRecordsOccurrencesAndValues) {
             "Eval (Chunk) = 0,  Eval (Good_pair) = 0\n");
 }
 
-TEST_F(PairBinderTest, CloneMapsLabelsRecordsAndGraphs) {
+TEST_F(PairBinderTest, CloneCopiesRecordsAndOccurrences) {
   Scoped_factory factory(Kind::directed_sg);
   Pair_binder source(&env.context);
   Canonical_label label;
@@ -195,36 +182,22 @@ TEST_F(PairBinderTest, CloneMapsLabelsRecordsAndGraphs) {
   count(source, graph(1), 1);
 
   Graph_env other;
-  Node_label_map node_map;
-  Link_label_map link_map;
-  other.node_labels.clone_from(env.node_labels, node_map);
-  other.link_labels.clone_from(env.link_labels, link_map);
-  Graph_map graph_map;
-  std::vector<std::unique_ptr<Data_graph>> copies;
-  for (std::int32_t c = 0; c < 2; ++c) {
-    for (auto& g : graphs) {
-      copies.push_back(make_graph(Kind::directed_sg, g->get_graph_number(), &other.context));
-      graph_map.add(c, g.get(), copies.back().get());
-    }
-  }
-
   Pair_binder copy(&other.context);
-  copy.clone_from(source, node_map, link_map, graph_map);
-  EXPECT_EQ(copy.node_labels(), (std::vector<Node_label*>{other.nl("y"), other.nl("x")}));
+  copy.clone_from(source);
+  EXPECT_EQ(copy.get_context(), &other.context);
+  EXPECT_EQ(copy.node_labels(), label.node_labels()) << "the branches share their labels";
   EXPECT_EQ(copy.code(), label.code());
   ASSERT_EQ(copy.pair_records().size(), 1u);
   EXPECT_NE(copy.pair_records()[0].get(), source.pair_records()[0].get());
-  EXPECT_EQ(copy.pair_records()[0]->get_node1_label(), other.nl("x"));
-  EXPECT_EQ(copy.pair_records()[0]->links()[0]->get_label(), other.ll("z"));
+  EXPECT_EQ(copy.pair_records()[0]->get_context(), &other.context);
+  EXPECT_EQ(copy.pair_records()[0]->get_node1_label(), env.nl("x"));
+  EXPECT_EQ(copy.pair_records()[0]->links()[0]->get_label(), env.ll("z"));
   EXPECT_EQ(print_of(copy), print_of(source));
-  for (std::int32_t c = 0; c < 2; ++c) {
-    EXPECT_EQ(entries(copy, c), entries(source, c));
-    for (const auto& [g, n] : copy.occurrences_of(c)) EXPECT_EQ(g->get_context(), &other.context);
-  }
+  for (std::int32_t c = 0; c < 2; ++c) EXPECT_EQ(entries(copy, c), entries(source, c));
   // The copy keeps track of its own classes: it occurs nowhere once both are gone.
-  EXPECT_FALSE(copy.remove_occurrence(graph_map.image(0, graph(7)), 0));
-  EXPECT_FALSE(copy.remove_occurrence(graph_map.image(0, graph(7)), 0));
-  EXPECT_TRUE(copy.remove_occurrence(graph_map.image(1, graph(1)), 1));
+  EXPECT_FALSE(copy.remove_occurrence(graph(7), 0));
+  EXPECT_FALSE(copy.remove_occurrence(graph(7), 0));
+  EXPECT_TRUE(copy.remove_occurrence(graph(1), 1));
   EXPECT_EQ(entries(source, 0), (std::vector<std::pair<std::int32_t, std::int32_t>>{{7, 2}}));
 }
 

@@ -8,9 +8,6 @@
 namespace murex::test {
 namespace {
 
-using MyCl::Unit_for_ig;
-using MyCl::Unit_for_sg;
-
 // One link of a pattern: direction 1 runs from end 1 to end 2.
 struct Link_def {
   int direction;
@@ -33,40 +30,25 @@ class PairTest : public ::testing::Test {
     for (const char* name : {"x", "y", "z"}) env.ll(name);
   }
 
-  // The ends of a pattern as nodes: one node for a self pattern.
-  std::pair<Node*, Node*> ends(const Pattern& p) {
-    Node* n1 = env.node(1, env.nl(p.label1));
-    Node* n2 = p.self ? n1 : env.node(2, env.nl(p.label2));
-    return {n1, n2};
-  }
-
-  MyCl::Unit& ig_unit(const Pattern& p) {
-    auto [n1, n2] = ends(p);
-    auto unit = std::make_unique<Unit_for_ig>(&env.context);
-    unit->set_node1(n1);
-    unit->set_node2(n2);
+  // The pattern a unit with these links shows (a subgraph unit: its one link).
+  Unit_pattern unit(const Pattern& p, bool one_link = false) {
+    Unit_pattern pattern;
+    pattern.start(env.nl(p.label1), env.nl(p.self ? p.label1 : p.label2), p.self);
     for (const Link_def& l : p.links) {
-      unit->add_link(l.direction == 1 ? env.link(n1, n2, env.ll(l.label), l.from_attachment, l.to_attachment)
-                                      : env.link(n2, n1, env.ll(l.label), l.from_attachment, l.to_attachment));
+      Pair_link link(&env.context);
+      link.set_direction(static_cast<std::uint8_t>(l.direction));
+      link.set_from_attachment(static_cast<std::uint32_t>(l.from_attachment));
+      link.set_to_attachment(static_cast<std::uint32_t>(l.to_attachment));
+      link.set_label(env.ll(l.label));
+      pattern.insert_link(link);
+      if (one_link) break;
     }
-    units.push_back(std::move(unit));
-    return *units.back();
+    return pattern;
   }
-
-  // A subgraph unit with the pattern's one link; its node 1 is the end the link enters when `stored_backwards`.
-  MyCl::Unit& sg_unit(const Pattern& p, bool stored_backwards = false) {
-    auto [n1, n2] = ends(p);
-    auto unit = std::make_unique<Unit_for_sg>(&env.context);
-    unit->set_node1(stored_backwards ? n2 : n1);
-    unit->set_node2(stored_backwards ? n1 : n2);
-    const Link_def& l = p.links.at(0);
-    unit->add_link(env.link(n1, n2, env.ll(l.label), l.from_attachment, l.to_attachment));
-    units.push_back(std::move(unit));
-    return *units.back();
-  }
+  Unit_pattern ig_unit(const Pattern& p) { return unit(p); }
+  Unit_pattern sg_unit(const Pattern& p) { return unit(p, true); }
 
   Graph_env env;
-  std::vector<std::unique_ptr<MyCl::Unit>> units;
 };
 
 std::vector<std::string> link_prints_of(Pair& pair) {
@@ -99,13 +81,12 @@ TEST_F(PairTest, InducedPairFromUnitHoldsEveryLinkDirectionOneFirst) {
             (std::vector<std::string>{"Node.1(1)-z->Node.2(3)", "Node.1(2)-y->Node.2(1)", "Node.2(1)-x->Node.1(1)"}));
   EXPECT_EQ(print_of(pair), "a b Node.1(1)-z->Node.2(3) 0 Node.1(2)-y->Node.2(1) 0 Node.2(1)-x->Node.1(1) 0 ");
   EXPECT_EQ(pair.next_pair_link(), nullptr);
-  EXPECT_EQ(env.ll("x")->get_count(), 1) << "pair links are never counted";
 }
 
-TEST_F(PairTest, SubgraphPairTakesItsEndsFromTheLink) {
+TEST_F(PairTest, SubgraphPairHoldsItsOneLink) {
   Pattern p{"a", "b", false, {{1, 2, 3, "z"}}};
-  Pair_for_sg pair(sg_unit(p, /*stored_backwards=*/true), &env.context);
-  EXPECT_EQ(pair.get_node1_label(), env.nl("a")) << "end 1 is where the link starts, not the unit's node 1";
+  Pair_for_sg pair(sg_unit(p), &env.context);
+  EXPECT_EQ(pair.get_node1_label(), env.nl("a"));
   EXPECT_EQ(pair.get_node2_label(), env.nl("b"));
   EXPECT_EQ(print_of(pair), "a b Node.1(2)-z->Node.2(3) 0 ");
   // Read once after reset, then null until the next reset.
@@ -181,7 +162,7 @@ TEST_F(PairTest, SubgraphPairOrder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Pair_for_sg first(sg_unit(c.first), &env.context);
-    Pair_for_sg second(sg_unit(c.second, /*stored_backwards=*/true), &env.context);
+    Pair_for_sg second(sg_unit(c.second), &env.context);
     check_order(first, second, c.sign);
   }
 }
@@ -206,33 +187,28 @@ TEST_F(PairTest, CopyFromAnotherPairKeepsThePattern) {
   EXPECT_TRUE(made->equal(original));
 }
 
-TEST_F(PairTest, CloneMapsLabelsIntoAnotherSearchContext) {
+TEST_F(PairTest, CloneCopiesThePatternForAnotherSearchContext) {
   Pattern p{"b", "c", false, {{1, 1, 2, "z"}, {0, 3, 1, "x"}}};
   Pair_for_ig ig(ig_unit(p), &env.context);
   Pair_for_sg sg(sg_unit(p), &env.context);
 
   Graph_env other;
-  Node_label_map node_map;
-  Link_label_map link_map;
-  other.node_labels.clone_from(env.node_labels, node_map);
-  other.link_labels.clone_from(env.link_labels, link_map);
   Pair_for_ig ig_copy(&other.context);
-  ig_copy.clone(ig, node_map, link_map);
+  ig_copy.clone(ig);
   Pair_for_sg sg_copy(&other.context);
-  sg_copy.clone(sg, node_map, link_map);
+  sg_copy.clone(sg);
 
-  EXPECT_EQ(ig_copy.get_node1_label(), other.nl("b"));
-  EXPECT_EQ(ig_copy.get_node2_label(), other.nl("c"));
+  EXPECT_EQ(ig_copy.get_context(), &other.context);
+  EXPECT_EQ(ig_copy.get_node1_label(), env.nl("b")) << "the branches share their labels";
+  EXPECT_EQ(ig_copy.get_node2_label(), env.nl("c"));
   EXPECT_EQ(print_of(ig_copy), print_of(ig));
-  for (const auto& l : ig_copy.links()) EXPECT_EQ(l->get_label()->get_context(), &other.context);
-  EXPECT_EQ(sg_copy.get_node1_label(), other.nl("b"));
+  EXPECT_NE(ig_copy.links()[0].get(), ig.links()[0].get());
   EXPECT_EQ(print_of(sg_copy), "b c Node.1(1)-z->Node.2(2) 0 ");
-  EXPECT_EQ(sg_copy.links()[0]->get_label(), other.ll("z"));
 
   Pattern self{"a", "a", true, {{1, 1, 1, "y"}}};
   Pair_for_ig self_pair(ig_unit(self), &env.context);
   Pair_for_ig self_copy(&other.context);
-  self_copy.clone(self_pair, node_map, link_map);
+  self_copy.clone(self_pair);
   EXPECT_EQ(self_copy.is_self(), 1);
 }
 
@@ -253,26 +229,26 @@ TEST_F(PairTest, EmptyPairsAndSizes) {
   Node_label* chunk_label = env.node_labels.create("00001");
   chunk_label->set_chunk(&three);
 
-  Node* big = env.node(1, chunk_label);
-  Node* plain = env.node(2, env.nl("b"));
+  Node_label* big = chunk_label;
+  Node_label* plain = env.nl("b");
   const struct {
     const char* name;
-    Node* n1;
-    Node* n2;
+    Node_label* end1;
+    Node_label* end2;
+    bool self;
     std::int32_t size;
   } cases[] = {
-      {"two plain ends", plain, env.node(3, env.nl("c")), 2},
-      {"plain self", plain, plain, 1},
-      {"chunk and plain", big, plain, 4},
-      {"plain and chunk", plain, big, 4},
-      {"chunk self", big, big, 3},
+      {"two plain ends", plain, env.nl("c"), false, 2},
+      {"plain self", plain, plain, true, 1},
+      {"chunk and plain", big, plain, false, 4},
+      {"plain and chunk", plain, big, false, 4},
+      {"chunk self", big, big, true, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Unit_for_sg unit(&env.context);
-    unit.set_node1(c.n1);
-    unit.set_node2(c.n2);
-    unit.add_link(env.link(c.n1, c.n2, env.ll("x")));
+    Unit_pattern unit;
+    unit.start(c.end1, c.end2, c.self);
+    unit.add_link(1, 1, 1, env.ll("x"));
     EXPECT_EQ(Pair_for_sg(unit, &env.context).size(), c.size);
     EXPECT_EQ(Pair_for_ig(unit, &env.context).size(), c.size);
   }

@@ -29,12 +29,13 @@ class SearchContextTest : public ::testing::Test {
     h->add_node(1, env.nl("a"));
     h->add_node(2, env.nl("b"));
     h->add_link(1, 2, env.ll("p"));
-    g_units = units_of(*g);
+    for (std::size_t u = 0; u < g->unit_count(); ++u) g_units.push_back(pattern_of(*g, u));
+    h_unit = pattern_of(*h, 0);
   }
 
   struct Seen {
     std::string pattern;
-    std::vector<std::pair<std::int32_t, Data_graph*>> occurrences;
+    std::vector<std::pair<std::int32_t, std::int32_t>> occurrences;  // class, graph number
     bool operator==(const Seen&) const = default;
   };
 
@@ -55,29 +56,30 @@ class SearchContextTest : public ::testing::Test {
     std::ostringstream pattern;
     print_pair_pattern(pattern, p);
     s.pattern = pattern.str();
-    for (const Occurrence& o : p.occurrences()) s.occurrences.emplace_back(o.class_index, o.graph);
+    for (const Occurrence& o : p.occurrences()) s.occurrences.emplace_back(o.class_index, o.graph_number);
     return s;
   }
 
   Scoped_factory factory{Kind::directed_sg};
   Graph_env env;
-  std::unique_ptr<Data_graph> g = make_graph(Kind::directed_sg, 1, &env.context);
-  std::unique_ptr<Data_graph> h = make_graph(Kind::directed_sg, 2, &env.context);
-  std::vector<MyCl::Unit*> g_units;
+  std::shared_ptr<Data_graph> g = make_graph(Kind::directed_sg, 1);
+  std::shared_ptr<Data_graph> h = make_graph(Kind::directed_sg, 2);
+  std::vector<Unit_pattern> g_units;
+  Unit_pattern h_unit;
 };
 
 TEST_F(SearchContextTest, RecordMergesUnitsOfOnePatternAndKeepsReportOrder) {
   const std::string ab = "a b Node.1(1)-p->Node.2(1) 0 ";
   const std::string ac = "a c Node.1(1)-p->Node.2(1) 0 ";
-  env.context.record_created(0, g.get(), g_units[2]);  // a-c first: the set orders by pattern
-  env.context.record_created(0, g.get(), g_units[0]);
+  env.context.record_created(0, 1, g_units[2]);  // a-c first: the set orders by pattern
+  env.context.record_created(0, 1, g_units[0]);
   EXPECT_EQ(env.context.created_size(), 2u);
-  env.context.record_created(0, g.get(), g_units[1]);
-  env.context.record_created(1, h.get(), units_of(*h)[0]);
+  env.context.record_created(0, 1, g_units[1]);
+  env.context.record_created(1, 2, h_unit);
   EXPECT_EQ(env.context.created_size(), 2u);
   EXPECT_EQ(created(), (std::vector<Seen>{
-                           {ab, {{0, g.get()}, {0, g.get()}, {1, h.get()}}},
-                           {ac, {{0, g.get()}}},
+                           {ab, {{0, 1}, {0, 1}, {1, 2}}},
+                           {ac, {{0, 1}}},
                        }));
   EXPECT_EQ(env.context.destroyed_size(), 0u);
   EXPECT_TRUE(destroyed().empty());
@@ -90,21 +92,21 @@ TEST_F(SearchContextTest, RecordMergesUnitsOfOnePatternAndKeepsReportOrder) {
 }
 
 TEST_F(SearchContextTest, CreatedAndDestroyedAreIndependent) {
-  env.context.record_destroyed(0, g.get(), g_units[0]);
-  env.context.record_created(0, g.get(), g_units[0]);
-  env.context.record_destroyed(1, h.get(), units_of(*h)[0]);
+  env.context.record_destroyed(0, 1, g_units[0]);
+  env.context.record_created(0, 1, g_units[0]);
+  env.context.record_destroyed(1, 2, h_unit);
   const std::string ab = "a b Node.1(1)-p->Node.2(1) 0 ";
-  EXPECT_EQ(destroyed(), (std::vector<Seen>{{ab, {{0, g.get()}, {1, h.get()}}}}));
-  EXPECT_EQ(created(), (std::vector<Seen>{{ab, {{0, g.get()}}}}));
+  EXPECT_EQ(destroyed(), (std::vector<Seen>{{ab, {{0, 1}, {1, 2}}}}));
+  EXPECT_EQ(created(), (std::vector<Seen>{{ab, {{0, 1}}}}));
   env.context.reset_created();
   env.context.reset_destroyed();
   EXPECT_NE(env.context.next_created(), env.context.next_destroyed()) << "one countable pair in each set";
 }
 
 TEST_F(SearchContextTest, ClearChangesEmptiesBothSets) {
-  env.context.record_destroyed(0, g.get(), g_units[0]);
-  env.context.record_created(0, g.get(), g_units[1]);
-  env.context.record_created(0, g.get(), g_units[2]);
+  env.context.record_destroyed(0, 1, g_units[0]);
+  env.context.record_created(0, 1, g_units[1]);
+  env.context.record_created(0, 1, g_units[2]);
   env.context.reset_created();
   env.context.next_created();
   env.context.clear_changes();
@@ -115,14 +117,14 @@ TEST_F(SearchContextTest, ClearChangesEmptiesBothSets) {
   env.context.reset_destroyed();
   EXPECT_EQ(env.context.next_destroyed(), nullptr);
   // The next step starts from nothing.
-  env.context.record_created(0, g.get(), g_units[0]);
-  EXPECT_EQ(created(), (std::vector<Seen>{{"a b Node.1(1)-p->Node.2(1) 0 ", {{0, g.get()}}}}));
+  env.context.record_created(0, 1, g_units[0]);
+  EXPECT_EQ(created(), (std::vector<Seen>{{"a b Node.1(1)-p->Node.2(1) 0 ", {{0, 1}}}}));
 }
 
 TEST(SearchContextInduced, UnitsDifferingInOneDirectionAreTwoPatterns) {
   Scoped_factory factory(Kind::directed_ig);
   Graph_env env;
-  auto g = make_graph(Kind::directed_ig, 1, &env.context);
+  auto g = make_graph(Kind::directed_ig, 1);
   for (std::uint32_t k : {1u, 3u}) g->add_node(k, env.nl("a"));
   for (std::uint32_t k : {2u, 4u}) g->add_node(k, env.nl("b"));
   g->add_link(1, 2, env.ll("p"));
@@ -130,7 +132,7 @@ TEST(SearchContextInduced, UnitsDifferingInOneDirectionAreTwoPatterns) {
   g->add_link(3, 4, env.ll("p"));
   g->add_link(3, 4, env.ll("q"));  // parallel: refused
   g->normalize_units();
-  for (MyCl::Unit* u : units_of(*g)) env.context.record_destroyed(0, g.get(), u);
+  for (std::size_t u = 0; u < g->unit_count(); ++u) env.context.record_destroyed(0, 1, pattern_of(*g, u));
   EXPECT_EQ(env.context.destroyed_size(), 2u);
   env.context.reset_destroyed();
   Countable_pair* first = env.context.next_destroyed();
@@ -149,7 +151,7 @@ TEST(SearchContextMany, ManyPatternsInRandomOrderAreMergedAndReadInPatternOrder)
   // each reported a known number of times in shuffled order.
   Scoped_factory factory(Kind::directed_sg);
   Graph_env env;
-  auto g = make_graph(Kind::directed_sg, 1, &env.context);
+  auto g = make_graph(Kind::directed_sg, 1);
   std::uint32_t next = 1;
   std::map<std::string, std::size_t> expected;  // pattern print -> reports
   for (int a = 0; a < 12; ++a) {
@@ -163,13 +165,14 @@ TEST(SearchContextMany, ManyPatternsInRandomOrderAreMergedAndReadInPatternOrder)
       }
     }
   }
-  std::vector<MyCl::Unit*> units = units_of(*g);
+  std::vector<Unit_pattern> units;
+  for (std::size_t u = 0; u < g->unit_count(); ++u) units.push_back(pattern_of(*g, u));
   std::mt19937 random(1);
   std::shuffle(units.begin(), units.end(), random);
-  for (MyCl::Unit* u : units) {
-    env.context.record_created(0, g.get(), u);
+  for (const Unit_pattern& u : units) {
+    env.context.record_created(0, 1, u);
     std::ostringstream print;
-    Countable_pair_for_sg probe(*u, g.get(), 0, &env.context);
+    Countable_pair_for_sg probe(u, 1, 0, &env.context);
     print_pair_pattern(print, probe);
     ++expected[print.str()];
   }

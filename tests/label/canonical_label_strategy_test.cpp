@@ -382,11 +382,23 @@ TEST_F(Canonical_label_strategy_test, RenumberingChangesTheDummyLabelButNotTheRe
   }
 }
 
+// A unit of some other kind than a chunk's.
+class Foreign_unit final : public MyCl::Unit {
+ public:
+  using Unit::Unit;
+  bool add_link(std::unique_ptr<Link>) override { return false; }
+  void reset_links() override {}
+  Link* next_link() override { return nullptr; }
+  void ordering() override {}
+  void print(std::ostream&) const override {}
+  void normalize() override {}
+};
+
 TEST_F(Canonical_label_strategy_test, DummyWalkStopsAtTheFirstUnitThatIsNotAChunkUnit) {
   for (const bool directed : {true, false}) {
     SCOPED_TRACE(directed ? "directed" : "undirected");
     auto chunk = tables.build({{1, 1, 1}, {{1, 2, 1}}});
-    auto foreign = std::make_unique<MyCl::Unit_for_sg>(&tables.context);
+    auto foreign = std::make_unique<Foreign_unit>(&tables.context);
     foreign->set_node1(chunk->node_at(2));
     foreign->set_node2(chunk->node_at(3));
     chunk->add_unit(std::move(foreign));

@@ -69,7 +69,7 @@ TEST_F(Canonical_label_test, CanonicalLessComparesLabelNumbersNotLabelEntries) {
   // A cloned search state holds its own label entries with the same numbers;
   // labels made of either table must be the same key.
   Search_context other_context(nullptr);
-  Node_label_table other_table(&other_context);
+  Node_label_table other_table;
   other_table.create("renamed");
   Node_label* other_first = other_table.create("other");
   ASSERT_EQ(other_first->get_number(), 2);
@@ -118,7 +118,7 @@ TEST(Lab_cmpDeathTest, CodesOfDifferentLengthsEndTheRun) {
 }
 
 TEST_F(Canonical_label_test, PrintWritesNodeLabelNamesThenCodeEntriesEachFollowedByABlank) {
-  Node_label_table named(&tables.context);
+  Node_label_table named;
   Node_label* x = named.create("x");
   Node_label* y = named.create("y");
   struct Print_case {

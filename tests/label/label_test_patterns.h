@@ -67,8 +67,8 @@ class Label_tables {
   }
 
   Search_context context{nullptr};
-  Node_label_table node_table{&context};
-  Link_label_table link_table{&context};
+  Node_label_table node_table;
+  Link_label_table link_table;
 };
 
 // Symmetric families of molecule-like patterns. Node label 1 stands for

@@ -17,8 +17,6 @@
 namespace murex::test {
 namespace {
 
-using MyCl::Unit_for_ig;
-using MyCl::Unit_for_sg;
 
 // The chunk's nodes and units as numbers, in the cache's key layout.
 std::vector<std::uint32_t> key_of_chunk(Chunk& chunk) {
@@ -59,30 +57,19 @@ struct Branch {
   // subgraph kind the first one).
   std::unique_ptr<Pair> pair_of(Node_label* end1, Node_label* end2, bool self, const std::vector<Link_spec>& links,
                                 bool induced) {
-    Node* n1 = env.node(1, end1);
-    Node* n2 = self ? n1 : env.node(2, end2);
-    std::unique_ptr<MyCl::Unit> unit;
-    if (induced) {
-      unit = std::make_unique<Unit_for_ig>(&env.context);
-    } else {
-      unit = std::make_unique<Unit_for_sg>(&env.context);
-    }
-    unit->set_node1(n1);
-    unit->set_node2(n2);
+    Unit_pattern unit;
+    unit.start(end1, self ? end1 : end2, self);
     for (const Link_spec& l : links) {
-      Node* from = l.direction == 1 ? n1 : n2;
-      Node* to = l.direction == 1 ? n2 : n1;
-      unit->add_link(env.link(from, to, env.ll(l.label), l.from_attachment, l.to_attachment));
+      Pair_link link(&env.context);
+      link.set_direction(l.direction);
+      link.set_from_attachment(static_cast<std::uint32_t>(l.from_attachment));
+      link.set_to_attachment(static_cast<std::uint32_t>(l.to_attachment));
+      link.set_label(env.ll(l.label));
+      unit.insert_link(link);
       if (!induced) break;
     }
-    std::unique_ptr<Pair> pair;
-    if (induced) {
-      pair = std::make_unique<Pair_for_ig>(*unit, &env.context);
-    } else {
-      pair = std::make_unique<Pair_for_sg>(*unit, &env.context);
-    }
-    units.push_back(std::move(unit));
-    return pair;
+    if (induced) return std::make_unique<Pair_for_ig>(unit, &env.context);
+    return std::make_unique<Pair_for_sg>(unit, &env.context);
   }
 
   Node_label* make_chunk_label(const char* name, const std::unique_ptr<Pair>& pair) {
@@ -98,7 +85,6 @@ struct Branch {
   }
 
   Graph_env env;
-  std::vector<std::unique_ptr<MyCl::Unit>> units;
   std::vector<std::unique_ptr<Chunk>> chunks;
   Node_label* x = nullptr;
   Node_label* y = nullptr;
@@ -217,7 +203,9 @@ TEST_P(CanonicalLabelCacheTest, PatternMetAgainInAnotherBranchIsAHitWithThatBran
     const Canonical_label got = cache.label_of(*in_second, &second.env.context);
     EXPECT_EQ(cache.hits(), hits + 1) << "round " << round;
     expect_same(got, strategy_label(*in_second, &second.env.context));
-    for (const Node_label* label : got.node_labels()) EXPECT_EQ(label->get_context(), &second.env.context);
+    for (const Node_label* label : got.node_labels()) {
+      EXPECT_EQ(label, second.env.node_labels.label_at(label->get_number())) << "the labels of the branch asking";
+    }
   }
 }
 

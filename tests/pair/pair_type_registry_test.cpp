@@ -47,7 +47,7 @@ using Counts = std::map<std::int32_t, std::int32_t>;
 
 Counts counts_of(const Pair_binder& binder, std::int32_t class_index) {
   Counts counts;
-  for (const auto& [graph, count] : binder.occurrences_of(class_index)) counts[graph->get_graph_number()] = count;
+  for (const auto& [graph, count] : binder.occurrences_of(class_index)) counts[graph] = count;
   return counts;
 }
 
@@ -77,7 +77,6 @@ class Registry : public ::testing::Test {
   void TearDown() override {
     copy_registry_.reset();
     registry_.reset();
-    copy_graphs_.clear();
     graphs_.clear();
     Good_pair_list::release();
     Chunk_evaluation_holder::release();
@@ -88,12 +87,10 @@ class Registry : public ::testing::Test {
 
   // A graph of nodes labelled `labels` (node k + 1 has labels[k]) and the links.
   Data_graph* graph(std::int32_t number, const std::vector<const char*>& labels, const std::vector<Link_desc>& links,
-                    Search_context* context = nullptr, Node_label_table* nodes = nullptr,
-                    Link_label_table* link_labels = nullptr) {
-    if (context == nullptr) context = &context_;
+                    Node_label_table* nodes = nullptr, Link_label_table* link_labels = nullptr) {
     if (nodes == nullptr) nodes = &nodes_;
     if (link_labels == nullptr) link_labels = &links_;
-    auto made = Factory_holder::instance().get()->create_graph(number, context);
+    auto made = Factory_holder::instance().get()->create_graph(number);
     for (std::size_t k = 0; k < labels.size(); ++k) {
       made->add_node(static_cast<std::uint32_t>(k + 1), nodes->find_or_create(labels[k]));
     }
@@ -103,21 +100,19 @@ class Registry : public ::testing::Test {
     return graphs_.back().get();
   }
 
-  static MyCl::Unit* unit_of(Data_graph* graph, std::size_t k) {
-    graph->reset_units();
-    MyCl::Unit* unit = graph->next_unit();
-    for (std::size_t i = 0; i < k; ++i) unit = graph->next_unit();
-    return unit;
+  static Unit_pattern unit_of(Data_graph* graph, std::size_t k) {
+    Unit_pattern pattern;
+    graph->read_unit(k, pattern);
+    return pattern;
   }
 
   // count_unit for every unit of the graph; the results in unit order.
   std::vector<bool> count(Data_graph* graph, std::int32_t class_index, Pair_type_registry* registry = nullptr) {
     if (registry == nullptr) registry = registry_.get();
-    std::vector<MyCl::Unit*> units;
-    graph->reset_units();
-    while (MyCl::Unit* unit = graph->next_unit()) units.push_back(unit);
     std::vector<bool> created;
-    for (MyCl::Unit* unit : units) created.push_back(registry->count_unit(unit, graph, class_index));
+    for (std::size_t k = 0; k < graph->unit_count(); ++k) {
+      created.push_back(registry->count_unit(unit_of(graph, k), graph->get_graph_number(), class_index));
+    }
     return created;
   }
 
@@ -140,33 +135,23 @@ class Registry : public ::testing::Test {
   }
 
   Search_context context_{nullptr};
-  Node_label_table nodes_{&context_};
-  Link_label_table links_{&context_};
-  std::vector<std::unique_ptr<Data_graph>> graphs_;
+  Node_label_table nodes_;
+  Link_label_table links_;
+  std::vector<std::shared_ptr<Data_graph>> graphs_;
   std::unique_ptr<Pair_type_registry> registry_ = std::make_unique<Pair_type_registry>(&context_);
 
-  // A copy of the branch, as a cloned search state would hold it.
+  // A copy of the branch, as a cloned search state would hold it: the same
+  // labels and graphs, its own registry.
   Search_context copy_context_{nullptr};
-  Node_label_table copy_nodes_{&copy_context_};
-  Link_label_table copy_links_{&copy_context_};
-  Node_label_map node_map_;
-  Link_label_map link_map_;
-  std::vector<std::unique_ptr<Data_graph>> copy_graphs_;
+  Node_label_table copy_nodes_;
+  Link_label_table copy_links_;
   std::unique_ptr<Pair_type_registry> copy_registry_;
 
-  // Copies labels, the given graphs (with their class) and the registry.
-  void clone_branch(const std::vector<std::pair<Data_graph*, std::int32_t>>& graphs, Pair_binder*& selected) {
-    copy_nodes_.clone_from(nodes_, node_map_);
-    copy_links_.clone_from(links_, link_map_);
-    Graph_map graph_map;
-    for (const auto& [source, class_index] : graphs) {
-      copy_graphs_.push_back(
-          Factory_holder::instance().get()->create_graph(source->get_graph_number(), &copy_context_));
-      copy_graphs_.back()->clone_from(*source, node_map_, link_map_);
-      graph_map.add(class_index, source, copy_graphs_.back().get());
-    }
+  void clone_branch(Pair_binder*& selected) {
+    copy_nodes_.clone_from(nodes_);
+    copy_links_.clone_from(links_);
     copy_registry_ = std::make_unique<Pair_type_registry>(&copy_context_);
-    copy_registry_->clone_from(*registry_, node_map_, link_map_, graph_map, selected);
+    copy_registry_->clone_from(*registry_, selected);
   }
 };
 
@@ -220,8 +205,8 @@ TEST_F(Registry, CreatedAndDestroyedInOneGraphKeepsThePairType) {
 
   // One chunking step loses the occurrence and gains another in the same graph.
   Data_graph* scratch = graph(99, {"B", "A"}, {{1, 2, "p"}});
-  context_.record_created(0, g, unit_of(scratch, 0));
-  context_.record_destroyed(0, g, unit_of(g, 0));
+  context_.record_created(0, g->get_graph_number(), unit_of(scratch, 0));
+  context_.record_destroyed(0, g->get_graph_number(), unit_of(g, 0));
   registry_->apply_changes();
 
   ASSERT_EQ(registry_->size(), 1u);
@@ -239,12 +224,12 @@ TEST_F(Registry, CreatedPairsAreCountedPerOccurrenceAndRecorded) {
   count(g1, 0);
   Data_graph* scratch = graph(99, {"B", "C", "C"}, {{1, 2, "q"}, {3, 1, "q"}});
   // A new pattern (B, C, q) in graph 1 twice and in graph 2 of class 1 once.
-  context_.record_created(0, g1, unit_of(scratch, 0));
-  context_.record_created(1, g2, unit_of(scratch, 0));
-  context_.record_created(0, g1, unit_of(scratch, 1));
+  context_.record_created(0, g1->get_graph_number(), unit_of(scratch, 0));
+  context_.record_created(1, g2->get_graph_number(), unit_of(scratch, 0));
+  context_.record_created(0, g1->get_graph_number(), unit_of(scratch, 1));
   // A known pattern (A, B, p) gains graph 2 of class 1.
   Data_graph* known = graph(98, {"A", "B"}, {{1, 2, "p"}});
-  context_.record_created(1, g2, unit_of(known, 0));
+  context_.record_created(1, g2->get_graph_number(), unit_of(known, 0));
   registry_->apply_changes();
 
   const std::vector<Pair_binder*> types = pair_types(*registry_);
@@ -268,8 +253,8 @@ TEST_F(Registry, DestroyingTheLastOccurrenceDeletesThePairTypeButNotItsGoodPair)
   ASSERT_EQ(registry_->size(), 2u);
 
   // Step 1: one of two occurrences in graph 1 and the only one in graph 2 go.
-  context_.record_destroyed(0, g1, unit_of(g1, 0));
-  context_.record_destroyed(1, g2, unit_of(g2, 0));
+  context_.record_destroyed(0, g1->get_graph_number(), unit_of(g1, 0));
+  context_.record_destroyed(1, g2->get_graph_number(), unit_of(g2, 0));
   registry_->apply_changes();
   ASSERT_EQ(registry_->size(), 2u);
   const Pair_binder& survivor = *pair_types(*registry_).front();
@@ -277,7 +262,7 @@ TEST_F(Registry, DestroyingTheLastOccurrenceDeletesThePairTypeButNotItsGoodPair)
   EXPECT_EQ(counts_of(survivor, 1), Counts{});
 
   // Step 2: the last occurrence goes.
-  context_.record_destroyed(0, g1, unit_of(g1, 1));
+  context_.record_destroyed(0, g1->get_graph_number(), unit_of(g1, 1));
   registry_->apply_changes();
   const std::vector<Pair_binder*> left = pair_types(*registry_);
   ASSERT_EQ(left.size(), 1u);
@@ -289,7 +274,7 @@ TEST_F(Registry, DestroyingTheLastOccurrenceDeletesThePairTypeButNotItsGoodPair)
             (std::vector<std::set<std::int32_t>>{{1}, {2}}));
 
   // A later step that creates the pattern again starts a new pair type.
-  context_.record_created(1, g3, unit_of(g2, 0));
+  context_.record_created(1, g3->get_graph_number(), unit_of(g2, 0));
   registry_->apply_changes();
   const std::vector<Pair_binder*> again = pair_types(*registry_);
   ASSERT_EQ(again.size(), 2u);
@@ -304,7 +289,7 @@ TEST_F(Registry, DestroyedPairOfAnUnknownPatternChangesNothing) {
   Data_graph* g1 = graph(1, {"A", "B"}, {{1, 2, "p"}});
   count(g1, 0);
   Data_graph* other = graph(2, {"A", "C"}, {{1, 2, "q"}});
-  context_.record_destroyed(0, other, unit_of(other, 0));
+  context_.record_destroyed(0, other->get_graph_number(), unit_of(other, 0));
   registry_->apply_changes();
   ASSERT_EQ(registry_->size(), 1u);
   EXPECT_EQ(counts_of(*pair_types(*registry_).front(), 0), (Counts{{1, 1}}));
@@ -322,7 +307,7 @@ TEST_F(Registry, CloneCopiesPairTypesAndMovesTheSelectedOne) {
   ASSERT_EQ(source.pair_records().size(), 2u);
 
   Pair_binder* selected = sources[0];
-  clone_branch({{g1, 0}, {g2, 1}}, selected);
+  clone_branch(selected);
 
   ASSERT_EQ(copy_registry_->size(), 2u);
   ASSERT_NE(selected, &source);
@@ -330,19 +315,14 @@ TEST_F(Registry, CloneCopiesPairTypesAndMovesTheSelectedOne) {
   EXPECT_DOUBLE_EQ(selected->get_chunk_evaluation(), 0.375);
   EXPECT_EQ(selected->pair_records().size(), 2u);
   ASSERT_EQ(selected->node_labels().size(), source.node_labels().size());
-  for (std::size_t k = 0; k < selected->node_labels().size(); ++k) {
-    EXPECT_EQ(selected->node_labels()[k], node_map_.image(source.node_labels()[k]));
-  }
+  EXPECT_EQ(selected->node_labels(), source.node_labels()) << "the branches share their labels";
   EXPECT_EQ(selected->code(), source.code());
-  for (std::int32_t c = 0; c < 2; ++c) {
-    EXPECT_EQ(counts_of(*selected, c), counts_of(source, c));
-    for (const auto& [g, n] : selected->occurrences_of(c)) EXPECT_EQ(g->get_context(), &copy_context_);
-  }
+  for (std::int32_t c = 0; c < 2; ++c) EXPECT_EQ(counts_of(*selected, c), counts_of(source, c));
   EXPECT_EQ(counts_of(source, 0), (Counts{{1, 2}}));
   EXPECT_EQ(counts_of(source, 1), (Counts{{2, 1}}));
 
   // The copies hold their pair records: units of known shapes take the fast path.
-  Data_graph* later = graph(3, {"B", "A"}, {{1, 2, "p"}}, &copy_context_, &copy_nodes_, &copy_links_);
+  Data_graph* later = graph(3, {"B", "A"}, {{1, 2, "p"}}, &copy_nodes_, &copy_links_);
   EXPECT_EQ(count(later, 1, copy_registry_.get()), std::vector<bool>{false});
   EXPECT_EQ(selected->pair_records().size(), 2u);
   EXPECT_EQ(counts_of(*selected, 1), (Counts{{2, 1}, {3, 1}}));
@@ -355,7 +335,7 @@ TEST_F(Registry, CloneLeavesANullSelectionNull) {
   Data_graph* g1 = graph(1, {"A", "B"}, {{1, 2, "p"}});
   count(g1, 0);
   Pair_binder* selected = nullptr;
-  clone_branch({{g1, 0}}, selected);
+  clone_branch(selected);
   EXPECT_EQ(selected, nullptr);
   EXPECT_EQ(copy_registry_->size(), 1u);
 }

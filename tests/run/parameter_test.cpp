@@ -176,7 +176,7 @@ TEST(Start_up_choice, FollowsDirectedSubgraphAndLabelKind) {
     p.set_subgraph(c.subgraph);
     p.set_real_canonical_label(c.real);
     install_factory_and_strategy();
-    auto graph = Factory_holder::instance().get()->create_graph(1, nullptr);
+    auto graph = Factory_holder::instance().get()->create_graph(1);
     const bool is_directed = dynamic_cast<Directed_graph_for_sg*>(graph.get()) != nullptr ||
                              dynamic_cast<Directed_graph_for_ig*>(graph.get()) != nullptr;
     const bool is_subgraph = dynamic_cast<Directed_graph_for_sg*>(graph.get()) != nullptr ||

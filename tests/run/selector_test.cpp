@@ -70,7 +70,7 @@ class Selector_test : public ::testing::Test {
   }
 
   Node_label* label(std::int32_t number, const std::string& name) {
-    labels_.push_back(std::make_unique<Node_label>(number, name, &context_));
+    labels_.push_back(std::make_unique<Node_label>(number, name));
     return labels_.back().get();
   }
 
@@ -176,22 +176,21 @@ TEST_F(Selector_test, RemoveLastDropsTheWorstEntry) {
 struct Branch {
   Branch() {
     // The registry offers its pair types in key order: ab, ac, bc.
-    auto graph = Factory_holder::instance().get()->create_graph(1, &context);
+    auto graph = Factory_holder::instance().get()->create_graph(1);
     for (std::uint32_t k = 1; k <= 3; ++k) graph->add_node(k, nodes.find_or_create(std::string(1, static_cast<char>('a' + k - 1))));
     Link_label* x = links.find_or_create("x");
     graph->add_link(1, 2, x);
     graph->add_link(1, 3, x);
     graph->add_link(2, 3, x);
     graph->normalize_units();
-    graph->reset_units();
-    while (MyCl::Unit* unit = graph->next_unit()) registry.count_unit(unit, graph.get(), 0);
+    graph->count_pairs(registry, 0);
     graphs.push_back(std::move(graph));
   }
 
   Search_context context{nullptr};
-  Node_label_table nodes{&context};
-  Link_label_table links{&context};
-  std::vector<std::unique_ptr<Data_graph>> graphs;
+  Node_label_table nodes;
+  Link_label_table links;
+  std::vector<std::shared_ptr<Data_graph>> graphs;
   Pair_type_registry registry{&context};
 };
 
