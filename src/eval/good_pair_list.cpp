@@ -1,5 +1,8 @@
 #include "eval/good_pair_list.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "eval/good_pair_evaluation.h"
 #include "graph/pair_binder.h"
 
@@ -16,20 +19,30 @@ Good_pair::Good_pair(const Pair_binder& pair_type)
   node_labels_.reserve(pair_type.node_labels().size());
   for (const Node_label* label : pair_type.node_labels()) node_labels_.push_back(label->get_number());
   for (std::size_t i = 0; i < graph_numbers_.size(); ++i) {
-    auto& set = graph_numbers_[i];
-    for (const auto& entry : pair_type.occurrences_of(static_cast<std::int32_t>(i))) {
-      set.insert(set.end(), entry.first);
-    }
+    auto& numbers = graph_numbers_[i];
+    const auto& map = pair_type.occurrences_of(static_cast<std::int32_t>(i));
+    numbers.reserve(map.size());
+    for (const auto& entry : map) numbers.push_back(entry.first);
   }
 }
 
 void Good_pair::add_graph(std::int32_t class_index, std::int32_t graph_number) const {
-  graph_numbers_[static_cast<std::size_t>(class_index)].insert(graph_number);
+  auto& numbers = graph_numbers_[static_cast<std::size_t>(class_index)];
+  if (numbers.empty() || numbers.back() < graph_number) {
+    numbers.push_back(graph_number);
+    return;
+  }
+  const auto at = std::lower_bound(numbers.begin(), numbers.end(), graph_number);
+  if (*at != graph_number) numbers.insert(at, graph_number);
 }
 
 void Good_pair::merge(const Good_pair& other) const {
   for (std::size_t i = 0; i < graph_numbers_.size() && i < other.graph_numbers_.size(); ++i) {
-    graph_numbers_[i].insert(other.graph_numbers_[i].begin(), other.graph_numbers_[i].end());
+    std::vector<std::int32_t> both;
+    both.reserve(graph_numbers_[i].size() + other.graph_numbers_[i].size());
+    std::set_union(graph_numbers_[i].begin(), graph_numbers_[i].end(), other.graph_numbers_[i].begin(),
+                   other.graph_numbers_[i].end(), std::back_inserter(both));
+    graph_numbers_[i].swap(both);
   }
 }
 

@@ -22,7 +22,8 @@ class Good_pair {
 
   const std::vector<std::int32_t>& node_labels() const { return node_labels_; }
   const std::vector<std::uint32_t>& code() const { return code_; }
-  const std::vector<std::set<std::int32_t>>& graph_numbers() const { return graph_numbers_; }
+  // Per class, the graph numbers in ascending order, each once.
+  const std::vector<std::vector<std::int32_t>>& graph_numbers() const { return graph_numbers_; }
 
   // Adds the graph numbers of an entry of the same key.
   void merge(const Good_pair& other) const;
@@ -32,8 +33,10 @@ class Good_pair {
  private:
   std::vector<std::int32_t> node_labels_;
   std::vector<std::uint32_t> code_;
-  // Not part of the key, so it may grow while the entry sits in an ordered set.
-  mutable std::vector<std::set<std::int32_t>> graph_numbers_;
+  // Not part of the key, so it may grow while the entry sits in an ordered
+  // set. Sorted vectors: four bytes a graph, and graphs mostly arrive in
+  // ascending order.
+  mutable std::vector<std::vector<std::int32_t>> graph_numbers_;
 };
 
 // The key order: fewer node labels first, then label numbers, then code

@@ -124,6 +124,8 @@ class Data_graph {
   // The inner nodes of node k: its label's chunk size, 1 for a plain node.
   std::int32_t inner_size(std::uint32_t k) const;
   void relabel(std::uint32_t k, Node_label* label) { labels_[k] = label; }
+  // Drops the spare capacity the building left.
+  void fit_nodes() { labels_.shrink_to_fit(); }
   void decrease_node_count() { --node_count_; }
 
  private:

@@ -11,15 +11,15 @@ namespace {
 
 constexpr std::uint32_t no_unit = std::numeric_limits<std::uint32_t>::max();
 
-bool key_less(const Link& a, const Link& b) {
+bool key_less(const Attached_link& a, const Attached_link& b) {
   if (a.from_attachment != b.from_attachment) return a.from_attachment < b.from_attachment;
   return a.to_attachment < b.to_attachment;
 }
 
-bool same_key(const Link& a, const Link& b) { return !key_less(a, b) && !key_less(b, a); }
+bool same_key(const Attached_link& a, const Attached_link& b) { return !key_less(a, b) && !key_less(b, a); }
 
 // Inserts in key order; false (and nothing inserted) for a key present already.
-bool insert_by_key(std::vector<Link>& run, const Link& link) {
+bool insert_by_key(std::vector<Attached_link>& run, const Attached_link& link) {
   const auto at = std::lower_bound(run.begin(), run.end(), link, key_less);
   if (at != run.end() && same_key(*at, link)) return false;
   run.insert(at, link);
@@ -225,7 +225,7 @@ std::uint32_t Pair_rewrite<Data_graph_for_ig>::node1_of(std::uint32_t u) const {
 template <>
 std::uint32_t Pair_rewrite<Data_graph_for_ig>::node2_of(std::uint32_t u) const { return graph_.units_[u].node2; }
 template <>
-void Pair_rewrite<Data_graph_for_ig>::remove_unit(std::uint32_t u) { graph_.units_[u].node1 = 0; }
+void Pair_rewrite<Data_graph_for_ig>::remove_unit(std::uint32_t u) { graph_.remove(graph_.units_[u]); }
 
 template <>
 void Pair_rewrite<Data_graph_for_ig>::move_link_ends(std::uint32_t kept, std::uint32_t absorbed) {
@@ -233,15 +233,22 @@ void Pair_rewrite<Data_graph_for_ig>::move_link_ends(std::uint32_t kept, std::ui
   const std::int32_t shift = graph_.inner_size(kept);
   for (const std::uint32_t w : scratch_.touched) {
     MyCl::Unit_for_ig& unit = graph_.units_[w];
-    if (unit.node1 != absorbed && unit.node2 != absorbed) continue;
-    if (unit.node1 == absorbed) unit.node1 = kept;
-    if (unit.node2 == absorbed) unit.node2 = kept;
+    const bool at1 = unit.node1 == absorbed;
+    const bool at2 = unit.node2 == absorbed;
+    if (!at1 && !at2) continue;
+    // Forward links leave node 1 and enter node 2; backward links the other way.
     for (std::uint32_t k = 0; k < unit.forward_count; ++k) {
-      move_link_end(graph_.links_[unit.forward + k], absorbed, kept, shift);
+      Attached_link& link = graph_.links_[unit.forward() + k];
+      if (at1) link.from_attachment += shift;
+      if (at2) link.to_attachment += shift;
     }
     for (std::uint32_t k = 0; k < unit.backward_count; ++k) {
-      move_link_end(graph_.links_[unit.backward + k], absorbed, kept, shift);
+      Attached_link& link = graph_.links_[unit.backward() + k];
+      if (at2) link.from_attachment += shift;
+      if (at1) link.to_attachment += shift;
     }
+    if (at1) unit.node1 = kept;
+    if (at2) unit.node2 = kept;
   }
 }
 
@@ -261,7 +268,7 @@ void Pair_rewrite<Data_graph_for_ig>::merge_parallel_units(std::uint32_t kept) {
       touched[kept_units++] = w;
       continue;
     }
-    graph_.absorb(graph_.units_[slot.first], unit, scratch_.links);
+    graph_.absorb(graph_.units_[slot.first], unit, scratch_);
     slot.second = true;
     if (other != kept) unindex(w, other);
     remove_unit(w);
@@ -281,6 +288,11 @@ bool Data_graph_for_sg::add_link(std::int32_t i, std::int32_t j, Link_label* lab
   unit.link = {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), from_attachment, to_attachment, label};
   units_.push_back(unit);
   return true;
+}
+
+void Data_graph_for_sg::normalize_units() {
+  units_.shrink_to_fit();
+  fit_nodes();
 }
 
 void Data_graph_for_sg::count_labels() const {
@@ -339,22 +351,26 @@ bool Data_graph_for_ig::add_link(std::int32_t i, std::int32_t j, Link_label* lab
     b.backward.emplace_back();
   }
   const std::uint32_t u = found->second;
-  const Link link{static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), from_attachment, to_attachment, label};
-  return insert_by_key(link.from == units_[u].node1 ? b.forward[u] : b.backward[u], link);
+  const Attached_link link{from_attachment, to_attachment, label};
+  return insert_by_key(static_cast<std::uint32_t>(i) == units_[u].node1 ? b.forward[u] : b.backward[u], link);
 }
 
 void Data_graph_for_ig::normalize_units() {
   if (building_) {
+    std::size_t total = 0;
+    for (std::size_t u = 0; u < units_.size(); ++u) total += building_->forward[u].size() + building_->backward[u].size();
+    links_.reserve(total);
     for (std::size_t u = 0; u < units_.size(); ++u) {
       MyCl::Unit_for_ig& unit = units_[u];
-      unit.forward = static_cast<std::uint32_t>(links_.size());
+      unit.first = static_cast<std::uint32_t>(links_.size());
       unit.forward_count = static_cast<std::uint32_t>(building_->forward[u].size());
-      links_.insert(links_.end(), building_->forward[u].begin(), building_->forward[u].end());
-      unit.backward = static_cast<std::uint32_t>(links_.size());
       unit.backward_count = static_cast<std::uint32_t>(building_->backward[u].size());
+      links_.insert(links_.end(), building_->forward[u].begin(), building_->forward[u].end());
       links_.insert(links_.end(), building_->backward[u].begin(), building_->backward[u].end());
     }
     building_.reset();
+    units_.shrink_to_fit();
+    fit_nodes();
   }
   for (MyCl::Unit_for_ig& unit : units_) normalize(unit);
 }
@@ -363,10 +379,7 @@ void Data_graph_for_ig::count_labels() const {
   for (std::size_t k = 1; k < node_slots(); ++k) {
     if (Node_label* label = label_of(static_cast<std::int32_t>(k))) label->increase_count(1);
   }
-  for (std::size_t u = 0; u < units_.size(); ++u) {
-    for (const Link& link : forward_of(u)) link.label->increase_count(1);
-    for (const Link& link : backward_of(u)) link.label->increase_count(1);
-  }
+  for (const Attached_link& link : links_) link.label->increase_count(1);
 }
 
 void Data_graph_for_ig::read_unit(std::size_t k, Unit_pattern& pattern) const {
@@ -375,13 +388,17 @@ void Data_graph_for_ig::read_unit(std::size_t k, Unit_pattern& pattern) const {
                 unit.node1 == unit.node2);
   if (unit.node1 != unit.node2) {
     // Each run is in key order with one link per key: pair-link order already.
-    for (const Link& link : forward_of(k)) pattern.add_link(1, link.from_attachment, link.to_attachment, link.label);
-    for (const Link& link : backward_of(k)) pattern.add_link(0, link.from_attachment, link.to_attachment, link.label);
+    for (const Attached_link& link : forward_of(k)) {
+      pattern.add_link(1, link.from_attachment, link.to_attachment, link.label);
+    }
+    for (const Attached_link& link : backward_of(k)) {
+      pattern.add_link(0, link.from_attachment, link.to_attachment, link.label);
+    }
     return;
   }
   // A unit joining a node to itself: every link leaves node 1, so the pair
   // sees them all in direction 1, in pair-link order, one per key and label.
-  auto add_in_order = [&](const Link& link) {
+  auto add_in_order = [&](const Attached_link& link) {
     Pair_link made(static_cast<Search_context*>(nullptr));
     made.set_direction(1);
     made.set_from_attachment(static_cast<std::uint32_t>(link.from_attachment));
@@ -389,19 +406,18 @@ void Data_graph_for_ig::read_unit(std::size_t k, Unit_pattern& pattern) const {
     made.set_label(link.label);
     pattern.insert_link(made);
   };
-  for (const Link& link : forward_of(k)) add_in_order(link);
-  for (const Link& link : backward_of(k)) add_in_order(link);
+  for (const Attached_link& link : forward_of(k)) add_in_order(link);
+  for (const Attached_link& link : backward_of(k)) add_in_order(link);
 }
 
 void Data_graph_for_ig::print_unit(std::size_t k, std::ostream& out) const {
-  for (const Link& link : forward_of(k)) {
-    link.print(out);
+  const MyCl::Unit_for_ig& unit = units_[k];
+  auto print = [&](const Attached_link& link, std::uint32_t from, std::uint32_t to) {
+    Link{from, to, link.from_attachment, link.to_attachment, link.label}.print(out);
     out << ' ';
-  }
-  for (const Link& link : backward_of(k)) {
-    link.print(out);
-    out << ' ';
-  }
+  };
+  for (const Attached_link& link : forward_of(k)) print(link, unit.node1, unit.node2);
+  for (const Attached_link& link : backward_of(k)) print(link, unit.node2, unit.node1);
 }
 
 bool Data_graph_for_ig::is_in_order(const MyCl::Unit_for_ig& unit) const {
@@ -410,8 +426,8 @@ bool Data_graph_for_ig::is_in_order(const MyCl::Unit_for_ig& unit) const {
   if (l1 != l2) return l1 < l2;
   if (unit.forward_count != unit.backward_count) return unit.forward_count < unit.backward_count;
   for (std::uint32_t k = 0; k < unit.forward_count; ++k) {
-    const Link& f = links_[unit.forward + k];
-    const Link& b = links_[unit.backward + k];
+    const Attached_link& f = links_[unit.forward() + k];
+    const Attached_link& b = links_[unit.backward() + k];
     if (f.from_attachment != b.from_attachment) return f.from_attachment < b.from_attachment;
     if (f.to_attachment != b.to_attachment) return f.to_attachment < b.to_attachment;
     const auto fl = f.label->get_number();
@@ -424,8 +440,8 @@ bool Data_graph_for_ig::is_in_order(const MyCl::Unit_for_ig& unit) const {
 void Data_graph_for_ig::normalize(MyCl::Unit_for_ig& unit) {
   if (is_in_order(unit)) return;
   std::swap(unit.node1, unit.node2);
-  std::swap(unit.forward, unit.backward);
   std::swap(unit.forward_count, unit.backward_count);
+  unit.backward_first = !unit.backward_first;
 }
 
 void Data_graph_for_ig::ordering(MyCl::Unit_for_ig& unit) {
@@ -434,69 +450,70 @@ void Data_graph_for_ig::ordering(MyCl::Unit_for_ig& unit) {
   const bool turn_forward = !in_order && unit.forward_count > 0;
   const bool turn_backward = in_order && unit.backward_count > 0;
   if (!turn_forward && !turn_backward) return;
-  const std::uint32_t turned = turn_forward ? unit.forward : unit.backward;
+  const std::uint32_t turned = turn_forward ? unit.forward() : unit.backward();
   const std::uint32_t turned_count = turn_forward ? unit.forward_count : unit.backward_count;
-  const std::uint32_t other = turn_forward ? unit.backward : unit.forward;
+  const std::uint32_t other = turn_forward ? unit.backward() : unit.forward();
   const std::uint32_t other_count = turn_forward ? unit.backward_count : unit.forward_count;
-  std::vector<Link> gathered(links_.begin() + turned, links_.begin() + turned + turned_count);
-  for (Link& link : gathered) link.reverse();
+  std::vector<Attached_link> gathered(links_.begin() + turned, links_.begin() + turned + turned_count);
+  for (Attached_link& link : gathered) std::swap(link.from_attachment, link.to_attachment);
   std::sort(gathered.begin(), gathered.end(), key_less);
   // A link whose key is present already is dropped.
   for (std::uint32_t k = 0; k < other_count; ++k) insert_by_key(gathered, links_[other + k]);
-  // The two runs lie side by side since reading; the gathered links fit in them.
-  const std::uint32_t start = std::min(turned, other);
-  std::copy(gathered.begin(), gathered.end(), links_.begin() + start);
+  // The gathered links fit in the unit's place.
+  std::copy(gathered.begin(), gathered.end(), links_.begin() + unit.first);
   const auto count = static_cast<std::uint32_t>(gathered.size());
-  if (turn_forward) {
-    // All links end up going from node 2 to node 1.
-    unit.backward = start;
-    unit.backward_count = count;
-    unit.forward = start + count;
-    unit.forward_count = 0;
-  } else {
-    unit.forward = start;
-    unit.forward_count = count;
-    unit.backward = start + count;
-    unit.backward_count = 0;
-  }
+  // All links end up going from node 2 to node 1 (turned forward) or from node 1 to node 2.
+  unit.forward_count = turn_forward ? 0 : count;
+  unit.backward_count = turn_forward ? count : 0;
+  unit.backward_first = false;
+  if (count < turned_count + other_count) gaps_ = true;
 }
 
 void Data_graph_for_ig::order_every_unit() {
   for (MyCl::Unit_for_ig& unit : units_) ordering(unit);
+  compact();
 }
 
-void Data_graph_for_ig::absorb(MyCl::Unit_for_ig& into, const MyCl::Unit_for_ig& from, std::vector<Link>& scratch) {
-  std::vector<Link>& forward = scratch;
-  forward.assign(links_.begin() + into.forward, links_.begin() + into.forward + into.forward_count);
-  std::vector<Link> backward(links_.begin() + into.backward, links_.begin() + into.backward + into.backward_count);
-  // The links in iteration order: forward run first.
-  auto add = [&](const Link& link) { insert_by_key(link.from == into.node1 ? forward : backward, link); };
-  for (std::uint32_t k = 0; k < from.forward_count; ++k) add(links_[from.forward + k]);
-  for (std::uint32_t k = 0; k < from.backward_count; ++k) add(links_[from.backward + k]);
-  into.forward = static_cast<std::uint32_t>(links_.size());
-  into.forward_count = static_cast<std::uint32_t>(forward.size());
-  links_.insert(links_.end(), forward.begin(), forward.end());
-  into.backward = static_cast<std::uint32_t>(links_.size());
-  into.backward_count = static_cast<std::uint32_t>(backward.size());
-  links_.insert(links_.end(), backward.begin(), backward.end());
-}
-
-void Data_graph_for_ig::compact() {
-  std::vector<Link> links;
-  links.reserve(links_.size());
-  std::size_t kept = 0;
-  for (MyCl::Unit_for_ig& unit : units_) {
-    if (unit.removed()) continue;
-    const std::uint32_t forward = static_cast<std::uint32_t>(links.size());
-    links.insert(links.end(), links_.begin() + unit.forward, links_.begin() + unit.forward + unit.forward_count);
-    const std::uint32_t backward = static_cast<std::uint32_t>(links.size());
-    links.insert(links.end(), links_.begin() + unit.backward, links_.begin() + unit.backward + unit.backward_count);
-    unit.forward = forward;
-    unit.backward = backward;
-    units_[kept++] = unit;
+void Data_graph_for_ig::absorb(MyCl::Unit_for_ig& into, const MyCl::Unit_for_ig& from, Rewrite_scratch& scratch) {
+  std::vector<Attached_link>& forward = scratch.forward;
+  std::vector<Attached_link>& backward = scratch.backward;
+  forward.assign(links_.begin() + into.forward(), links_.begin() + into.forward() + into.forward_count);
+  backward.assign(links_.begin() + into.backward(), links_.begin() + into.backward() + into.backward_count);
+  // In iteration order, forward run first; a link goes forward when it leaves node 1 of `into`.
+  for (std::uint32_t k = 0; k < from.forward_count; ++k) {
+    insert_by_key(from.node1 == into.node1 ? forward : backward, links_[from.forward() + k]);
   }
-  units_.resize(kept);
-  links_.swap(links);
+  for (std::uint32_t k = 0; k < from.backward_count; ++k) {
+    insert_by_key(from.node2 == into.node1 ? forward : backward, links_[from.backward() + k]);
+  }
+  into.first = static_cast<std::uint32_t>(links_.size());
+  into.forward_count = static_cast<std::uint32_t>(forward.size());
+  into.backward_count = static_cast<std::uint32_t>(backward.size());
+  into.backward_first = false;
+  links_.insert(links_.end(), forward.begin(), forward.end());
+  links_.insert(links_.end(), backward.begin(), backward.end());
+  gaps_ = true;
+}
+
+// Slides every live unit's links down over the gaps, in the order they lie.
+void Data_graph_for_ig::compact() {
+  if (!gaps_) return;
+  units_.erase(std::remove_if(units_.begin(), units_.end(), [](const MyCl::Unit_for_ig& u) { return u.removed(); }),
+               units_.end());
+  std::vector<std::uint32_t> by_place(units_.size());
+  for (std::uint32_t u = 0; u < units_.size(); ++u) by_place[u] = u;
+  std::sort(by_place.begin(), by_place.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return units_[a].first < units_[b].first; });
+  std::uint32_t end = 0;
+  for (const std::uint32_t u : by_place) {
+    MyCl::Unit_for_ig& unit = units_[u];
+    const std::uint32_t count = unit.link_count();
+    if (unit.first != end) std::copy(links_.begin() + unit.first, links_.begin() + unit.first + count, links_.begin() + end);
+    unit.first = end;
+    end += count;
+  }
+  links_.resize(end);
+  gaps_ = false;
 }
 
 void Data_graph_for_ig::chunk_pair(Search_context& context, std::int32_t class_index, const Pair& pair,

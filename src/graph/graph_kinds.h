@@ -23,6 +23,7 @@ namespace murex {
 
 template <class Storage>
 class Pair_rewrite;
+struct Rewrite_scratch;
 
 class Data_graph_for_sg : public Data_graph {
  public:
@@ -30,8 +31,9 @@ class Data_graph_for_sg : public Data_graph {
 
   bool add_link(std::int32_t i, std::int32_t j, Link_label* label, std::int32_t from_attachment = 1,
                 std::int32_t to_attachment = 1) override;
-  // A subgraph unit's node 1 is the node its link leaves already.
-  void normalize_units() override {}
+  // A subgraph unit's node 1 is the node its link leaves already: this only
+  // ends the building.
+  void normalize_units() override;
   void count_labels() const override;
   std::size_t unit_count() const override { return units_.size(); }
   void read_unit(std::size_t k, Unit_pattern& pattern) const override;
@@ -70,9 +72,11 @@ class Data_graph_for_ig : public Data_graph {
 
   const MyCl::Unit_for_ig& unit_at(std::size_t k) const { return units_[k]; }
   // The links of unit k from its node 1, then those back, each run in key order.
-  std::span<const Link> forward_of(std::size_t k) const { return {links_.data() + units_[k].forward, units_[k].forward_count}; }
-  std::span<const Link> backward_of(std::size_t k) const {
-    return {links_.data() + units_[k].backward, units_[k].backward_count};
+  std::span<const Attached_link> forward_of(std::size_t k) const {
+    return {links_.data() + units_[k].forward(), units_[k].forward_count};
+  }
+  std::span<const Attached_link> backward_of(std::size_t k) const {
+    return {links_.data() + units_[k].backward(), units_[k].backward_count};
   }
 
  protected:
@@ -89,17 +93,22 @@ class Data_graph_for_ig : public Data_graph {
   void normalize(MyCl::Unit_for_ig& unit);
   void ordering(MyCl::Unit_for_ig& unit);
   // Adds every link of `from` to `into` (a link whose key `into` holds is
-  // dropped); `into`'s runs move to the end of the link array.
-  void absorb(MyCl::Unit_for_ig& into, const MyCl::Unit_for_ig& from, std::vector<Link>& scratch);
-  // Closes the gaps that removed units and moved runs left in the arrays.
+  // dropped); `into`'s links move to the end of the link array.
+  void absorb(MyCl::Unit_for_ig& into, const MyCl::Unit_for_ig& from, Rewrite_scratch& scratch);
+  void remove(MyCl::Unit_for_ig& unit) {
+    unit.node1 = 0;
+    gaps_ = true;
+  }
+  // Closes the gaps that removed units and moved links left in the arrays.
   void compact();
 
   std::vector<MyCl::Unit_for_ig> units_;
-  std::vector<Link> links_;
+  std::vector<Attached_link> links_;
+  bool gaps_ = false;
   // While links are added: each unit's links, and the unit of each node pair.
   struct Building {
-    std::vector<std::vector<Link>> forward;
-    std::vector<std::vector<Link>> backward;
+    std::vector<std::vector<Attached_link>> forward;
+    std::vector<std::vector<Attached_link>> backward;
     std::unordered_map<std::uint64_t, std::uint32_t> unit_between;
   };
   std::shared_ptr<Building> building_;

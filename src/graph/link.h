@@ -25,4 +25,13 @@ struct Link {
   void print(std::ostream& out) const;
 };
 
+// A link of an induced-subgraph unit: its ends are the unit's nodes, in the
+// order the run it lies in gives them, so only the attachment numbers and
+// the label are kept.
+struct Attached_link {
+  std::int32_t from_attachment = 1;
+  std::int32_t to_attachment = 1;
+  Link_label* label = nullptr;
+};
+
 }  // namespace murex

@@ -33,7 +33,8 @@ struct Rewrite_scratch {
   // By node number: the touched unit first seen with that other end, and
   // whether it has absorbed a duplicate already; reset after each use.
   std::vector<std::pair<std::uint32_t, bool>> first_at;
-  std::vector<Link> links;  // links being merged
+  std::vector<Attached_link> forward;  // the runs of a unit being merged
+  std::vector<Attached_link> backward;
 };
 
 class Search_context {

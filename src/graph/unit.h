@@ -7,7 +7,10 @@
 //   Unit_for_ig  (induced subgraph) every link between its two nodes: the
 //                links from node 1 to node 2 (`forward`) and back (`backward`),
 //                each run ordered by (from_attachment, to_attachment), at most
-//                one link per key. The runs are ranges of the graph's link array.
+//                one link per key. The two runs lie side by side in the
+//                graph's link array; a link there is its attachment numbers
+//                and label, its ends being the unit's nodes in the order of
+//                its run.
 //   Unit_for_sg  (subgraph) exactly one link. Its node 1 is the node the link
 //                leaves and its node 2 the node it enters, which is what
 //                normalizing makes of a subgraph unit.
@@ -65,12 +68,15 @@ class Unit {
 struct Unit_for_ig {
   std::uint32_t node1 = 0;  // 0: the unit was removed
   std::uint32_t node2 = 0;
-  std::uint32_t forward = 0;  // first link of the forward run in the graph's link array
+  std::uint32_t first = 0;  // the unit's first link in the graph's link array
   std::uint32_t forward_count = 0;
-  std::uint32_t backward = 0;
   std::uint32_t backward_count = 0;
+  bool backward_first = false;  // the backward run comes before the forward run
 
   bool removed() const { return node1 == 0; }
+  std::uint32_t forward() const { return backward_first ? first + backward_count : first; }
+  std::uint32_t backward() const { return backward_first ? first : first + forward_count; }
+  std::uint32_t link_count() const { return forward_count + backward_count; }
 };
 
 struct Unit_for_sg {

@@ -81,7 +81,7 @@ class Good_pairs : public ::testing::Test {
   std::vector<std::unique_ptr<Pair_binder>> binders_;
 };
 
-using Graph_sets = std::vector<std::set<std::int32_t>>;
+using Graph_sets = std::vector<std::vector<std::int32_t>>;
 
 TEST_F(Good_pairs, EntryKeepsLabelNumbersCodeAndGraphNumbersButNotCounts) {
   const Good_pair entry(pair_type({{3, 5}, {0, 2, 0}, {{{7, 2}, {1, 1}, {4, 9}}, {}}}));

@@ -119,8 +119,6 @@ TEST_F(UnitTest, InducedNormalizePutsTheEndThatComesFirstAtNode1) {
     const MyCl::Unit_for_ig& unit = built.unit_at(0);
     EXPECT_EQ(unit.node1, c.swaps ? 2u : 1u);
     EXPECT_EQ(unit.node2, c.swaps ? 1u : 2u);
-    for (const Link& l : built.forward_of(0)) EXPECT_EQ(l.from, unit.node1);
-    for (const Link& l : built.backward_of(0)) EXPECT_EQ(l.from, unit.node2);
     // Normalizing twice changes nothing more.
     const std::string once = unit_print(*g, 0);
     g->normalize_units();

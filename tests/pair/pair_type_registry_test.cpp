@@ -129,7 +129,7 @@ class Registry : public ::testing::Test {
   static std::vector<std::set<std::int32_t>> good_pair_graphs() {
     std::vector<std::set<std::int32_t>> all;
     for (const Good_pair& entry : Good_pair_list::instance().good_pairs()) {
-      for (const auto& set : entry.graph_numbers()) all.push_back(set);
+      for (const auto& numbers : entry.graph_numbers()) all.emplace_back(numbers.begin(), numbers.end());
     }
     return all;
   }
@@ -271,7 +271,7 @@ TEST_F(Registry, DestroyingTheLastOccurrenceDeletesThePairTypeButNotItsGoodPair)
   // The good-pair list still reports every graph the pattern was seen in.
   ASSERT_EQ(Good_pair_list::instance().good_pairs().size(), 2u);
   EXPECT_EQ(Good_pair_list::instance().good_pairs().begin()->graph_numbers(),
-            (std::vector<std::set<std::int32_t>>{{1}, {2}}));
+            (std::vector<std::vector<std::int32_t>>{{1}, {2}}));
 
   // A later step that creates the pattern again starts a new pair type.
   context_.record_created(1, g3->get_graph_number(), unit_of(g2, 0));
@@ -282,7 +282,7 @@ TEST_F(Registry, DestroyingTheLastOccurrenceDeletesThePairTypeButNotItsGoodPair)
   EXPECT_EQ(counts_of(*again[0], 1), (Counts{{3, 1}}));
   EXPECT_EQ(again[0]->pair_records().size(), 1u);
   EXPECT_EQ(Good_pair_list::instance().good_pairs().begin()->graph_numbers(),
-            (std::vector<std::set<std::int32_t>>{{1}, {2, 3}}));
+            (std::vector<std::vector<std::int32_t>>{{1}, {2, 3}}));
 }
 
 TEST_F(Registry, DestroyedPairOfAnUnknownPatternChangesNothing) {
