@@ -5,7 +5,6 @@
 #include "eval/chunk_evaluation.h"
 #include "graph/search_context.h"
 #include "input/search_state.h"
-#include "run/murex_factory.h"
 #include "run/parameter.h"
 
 namespace murex {
@@ -59,13 +58,7 @@ Resolved_code Pair_binder::link_labels_of_code() const {
 void Pair_binder::clone_from(const Pair_binder& source) {
   node_labels() = source.node_labels();
   code() = source.code();
-  const Murex_factory* factory = Factory_holder::instance().get();
-  pair_records_.reserve(source.pair_records_.size());
-  for (const auto& record : source.pair_records_) {
-    auto copy = factory->create_empty_pair(context_);
-    copy->clone(*record);
-    pair_records_.push_back(std::move(copy));
-  }
+  pair_records_ = source.pair_records_;
   occurrences_ = source.occurrences_;
   nonempty_classes_ = source.nonempty_classes_;
   chunk_evaluation_ = source.chunk_evaluation_;

@@ -1,11 +1,15 @@
 #pragma once
 // A pair type: everything the search knows about the pairs that share one
-// canonical label. It is that canonical label, owns the pair records seen
+// canonical label. It is that canonical label, holds the pair records seen
 // with it (one per distinct pair pattern), and keeps for every class a map
 // from graph to occurrence count (always at least 1). Graphs are named by
 // their numbers in their class's data file, which every branch shares
 // whichever copy of a graph it holds; the maps iterate in ascending graph
 // number, so every print-out and rewrite order is the same from run to run.
+//
+// The branches of the beam share their pair types until one changes them
+// (pair/pair_type_registry.h): a record never changes once added, so a copy
+// made for a branch shares the records and copies only the counts.
 
 #include <cstdint>
 #include <algorithm>
@@ -87,7 +91,7 @@ class Pair_binder : public Canonical_label {
   void add_pair_record(std::unique_ptr<Pair> record);
   void reset_pair_records() { record_cursor_ = 0; }
   Pair* next_pair_record();
-  const std::vector<std::unique_ptr<Pair>>& pair_records() const { return pair_records_; }
+  const std::vector<std::shared_ptr<Pair>>& pair_records() const { return pair_records_; }
 
   // Inserts (graph, 1) when absent; otherwise reports the entry for the caller to raise.
   std::pair<Occurrence_map::iterator, bool> add_occurrence(std::int32_t graph_number, std::int32_t class_index);
@@ -112,15 +116,20 @@ class Pair_binder : public Canonical_label {
 
   Resolved_code link_labels_of_code() const;
 
-  // Makes this fresh pair type a copy of `source` for another branch: the
-  // records are copied, the labels and graph numbers are those of every branch.
+  // Makes this fresh pair type a copy of `source` for another branch: a cheap
+  // share of the records (never changed once added), a copy of the counts
+  // and values. The labels and graph numbers are those of every branch.
   void clone_from(const Pair_binder& source);
   void print(std::ostream& out) const;
 
+  // The branch whose link-label table resolves the code. A pair type shared
+  // by several branches points to the one that evaluated it last: every
+  // branch's table holds the very same link labels.
   Search_context* get_context() const { return context_; }
+  void set_context(Search_context* context) { context_ = context; }
 
  private:
-  std::vector<std::unique_ptr<Pair>> pair_records_;
+  std::vector<std::shared_ptr<Pair>> pair_records_;
   std::vector<Occurrence_map> occurrences_;
   std::size_t nonempty_classes_ = 0;
   double chunk_evaluation_ = 0.0;

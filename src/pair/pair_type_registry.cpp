@@ -32,12 +32,23 @@ Pair_binder* Pair_type_registry::slow_path(const Pair& source, bool& inserted) {
   const auto found = pair_types_.find(label);
   if (found != pair_types_.end()) {
     inserted = false;
-    return found->get();
+    return writable(found->binder.get());
   }
-  auto pair_type = std::make_unique<Pair_binder>(context_);
+  auto pair_type = std::make_shared<Pair_binder>(context_);
   pair_type->set_canonical_label(label);
   inserted = true;
-  return pair_types_.insert(std::move(pair_type)).first->get();
+  return pair_types_.insert(Held{std::move(pair_type)}).first->binder.get();
+}
+
+Pair_binder* Pair_type_registry::writable(Pair_binder* pair_type) {
+  if (!sharing_) return pair_type;
+  const auto held = pair_types_.find(static_cast<const Canonical_label&>(*pair_type));
+  if (held->binder.use_count() == 1) return pair_type;
+  auto copy = std::make_shared<Pair_binder>(context_);
+  copy->clone_from(*pair_type);
+  for (const auto& record : copy->pair_records()) by_record_.find(record.get())->second = copy.get();
+  held->binder = std::move(copy);
+  return held->binder.get();
 }
 
 void Pair_type_registry::add_record(Pair_binder& pair_type, std::unique_ptr<Pair> record) {
@@ -59,7 +70,7 @@ bool Pair_type_registry::add_occurrence(Pair_binder& pair_type, std::int32_t gra
 bool Pair_type_registry::count_unit(const Unit_pattern& unit, std::int32_t graph, std::int32_t class_index) {
   // A pair record is made only when no pair type holds the pattern yet.
   if (const auto found = by_record_.find(unit); found != by_record_.end()) {
-    add_occurrence(*found->second, graph, class_index, true);
+    add_occurrence(*writable(found->second), graph, class_index, true);
     return false;
   }
   auto record = Factory_holder::instance().get()->create_pair(unit, context_);
@@ -81,7 +92,8 @@ void Pair_type_registry::apply_changes() {
   context_->reset_created();
   while (Countable_pair* pair = context_->next_created()) {
     // A countable pair compares like the record copied from it.
-    if (Pair_binder* pair_type = fast_lookup(*pair)) {
+    if (Pair_binder* found = fast_lookup(*pair)) {
+      Pair_binder* pair_type = writable(found);
       for (const Occurrence& o : pair->occurrences()) add_occurrence(*pair_type, o.graph_number, o.class_index, true);
       continue;
     }
@@ -94,8 +106,9 @@ void Pair_type_registry::apply_changes() {
 
   context_->reset_destroyed();
   while (Countable_pair* pair = context_->next_destroyed()) {
-    Pair_binder* pair_type = fast_lookup(*pair);
-    if (pair_type == nullptr) continue;
+    Pair_binder* found = fast_lookup(*pair);
+    if (found == nullptr) continue;
+    Pair_binder* pair_type = writable(found);
     // Gone from every graph: any occurrence still listed is ignored.
     if (pair_type->remove_occurrences(pair->occurrences())) erase(pair_type);
   }
@@ -105,36 +118,32 @@ void Pair_type_registry::apply_changes() {
 
 void Pair_type_registry::erase(Pair_binder* pair_type) {
   for (const auto& record : pair_type->pair_records()) by_record_.erase(record.get());
-  pair_types_.erase(pair_types_.find(static_cast<const Canonical_label&>(*pair_type)));
+  pair_types_.erase(pair_types_.find(static_cast<const Canonical_label&>(*pair_type)));  // may free it
 }
 
 void Pair_type_registry::offer(Selector& selector) {
   const std::uint32_t beam_width = Parameter::instance().get_beam_width();
   Search_state* branch = context_->get_owner();
-  for (const auto& pair_type : pair_types_) {
+  for (const Held& held : pair_types_) {
+    Pair_binder* pair_type = held.binder.get();
+    pair_type->set_context(context_);
     pair_type->evaluate();
     if (!pair_type->is_candidate()) continue;
-    selector.insert({pair_type.get(), branch});
+    selector.insert({pair_type, branch});
     if (selector.size() > beam_width) selector.remove_last();
   }
 }
 
-void Pair_type_registry::clone_from(const Pair_type_registry& source, Pair_binder*& selected) {
-  Pair_binder* copy_of_selected = selected;
-  for (const auto& pair_type : source.pair_types_) {
-    auto copy = std::make_unique<Pair_binder>(context_);
-    copy->clone_from(*pair_type);
-    Pair_binder* raw = copy.get();
-    pair_types_.insert(pair_types_.end(), std::move(copy));
-    for (const auto& record : raw->pair_records()) by_record_.emplace(record.get(), raw);
-    if (pair_type.get() == selected) copy_of_selected = raw;
-  }
-  selected = copy_of_selected;
+void Pair_type_registry::clone_from(const Pair_type_registry& source, Pair_binder*& /*selected*/) {
+  pair_types_ = source.pair_types_;
+  by_record_ = source.by_record_;
+  sharing_ = true;
+  source.sharing_ = true;
 }
 
 void Pair_type_registry::print(std::ostream& out) const {
-  for (const auto& pair_type : pair_types_) {
-    pair_type->print(out);
+  for (const Held& held : pair_types_) {
+    held.binder->print(out);
     out << '\n';
   }
 }

@@ -8,9 +8,14 @@
 // once per iteration. A pattern is classified by pair-record equality first
 // (an index from pair record to pair type); only a pattern never seen before
 // gets a canonical label computed. Every pair type that gains a graph is
-// reported to the good-pair list. Owns its pair types. Canonical labels come
-// from the process-wide cache (pair/canonical_label_cache.h), shared by every
-// branch and released when no registry is left.
+// reported to the good-pair list. Canonical labels come from the
+// process-wide cache (pair/canonical_label_cache.h), shared by every branch
+// and released when no registry is left.
+//
+// A registry holds its pair types by shared pointer: cloning one for a new
+// branch is a cheap share of every pair type, and a pair type is copied
+// (`writable`) the first time a registry that shares it changes it, so no
+// branch ever sees another's counts. Destroying a registry drops its shares.
 
 #include <cstdint>
 #include <map>
@@ -37,23 +42,23 @@ class Pair_type_registry {
   bool count_unit(const Unit_pattern& unit, std::int32_t graph_number, std::int32_t class_index);
   void apply_changes();
   void offer(Selector& selector);
-  // Copies every pair type of `source`; `selected` is moved to its copy.
+  // Shares every pair type of `source` (a cheap share: see above); `selected`
+  // stays valid, naming the same pair type here.
   void clone_from(const Pair_type_registry& source, Pair_binder*& selected);
   std::size_t size() const { return pair_types_.size(); }
   void print(std::ostream& out) const;
 
  private:
+  // A pair type held by the registry. The pointer may be replaced by a
+  // private copy of the same label without moving the entry.
+  struct Held {
+    mutable std::shared_ptr<Pair_binder> binder;
+  };
   struct By_label {
     using is_transparent = void;
-    bool operator()(const std::unique_ptr<Pair_binder>& a, const std::unique_ptr<Pair_binder>& b) const {
-      return canonical_less(*a, *b);
-    }
-    bool operator()(const std::unique_ptr<Pair_binder>& a, const Canonical_label& b) const {
-      return canonical_less(*a, b);
-    }
-    bool operator()(const Canonical_label& a, const std::unique_ptr<Pair_binder>& b) const {
-      return canonical_less(a, *b);
-    }
+    bool operator()(const Held& a, const Held& b) const { return canonical_less(*a.binder, *b.binder); }
+    bool operator()(const Held& a, const Canonical_label& b) const { return canonical_less(*a.binder, b); }
+    bool operator()(const Canonical_label& a, const Held& b) const { return canonical_less(a, *b.binder); }
   };
   struct By_pattern {
     using is_transparent = void;
@@ -65,16 +70,24 @@ class Pair_type_registry {
   // The pair type holding a record equal to `pair`, or null.
   Pair_binder* fast_lookup(const Pair& pair) const;
   // Computes the canonical label of `source` and finds or inserts its pair
-  // type; `inserted` tells which.
+  // type; `inserted` tells which. The result is writable.
   Pair_binder* slow_path(const Pair& source, bool& inserted);
+  // `pair_type` itself when no other registry holds it; otherwise its copy,
+  // which takes its place here.
+  Pair_binder* writable(Pair_binder* pair_type);
   void add_record(Pair_binder& pair_type, std::unique_ptr<Pair> record);
   // Adds one occurrence; reports the pair type when the graph is new to it
   // (when `report` is set).
   static bool add_occurrence(Pair_binder& pair_type, std::int32_t graph_number, std::int32_t class_index, bool report);
   void erase(Pair_binder* pair_type);
 
-  std::set<std::unique_ptr<Pair_binder>, By_label> pair_types_;
+  std::set<Held, By_label> pair_types_;
+  // Every record of every pair type -> its pair type. Records are shared with
+  // the copies, so a copy only changes the values.
   std::map<const Pair*, Pair_binder*, By_pattern> by_record_;
+  // Whether another registry may hold some of these pair types: set on both
+  // sides of a clone, it spares a registry never cloned the look-ups.
+  mutable bool sharing_ = false;
   Search_context* context_;
 };
 

@@ -169,7 +169,7 @@ TEST_F(PairBinderTest, PrintWritesLabelCodeRecordsOccurrencesAndValues) {
             "Eval (Chunk) = 0,  Eval (Good_pair) = 0\n");
 }
 
-TEST_F(PairBinderTest, CloneCopiesRecordsAndOccurrences) {
+TEST_F(PairBinderTest, CloneSharesRecordsAndCopiesOccurrences) {
   Scoped_factory factory(Kind::directed_sg);
   Pair_binder source(&env.context);
   Canonical_label label;
@@ -188,8 +188,7 @@ TEST_F(PairBinderTest, CloneCopiesRecordsAndOccurrences) {
   EXPECT_EQ(copy.node_labels(), label.node_labels()) << "the branches share their labels";
   EXPECT_EQ(copy.code(), label.code());
   ASSERT_EQ(copy.pair_records().size(), 1u);
-  EXPECT_NE(copy.pair_records()[0].get(), source.pair_records()[0].get());
-  EXPECT_EQ(copy.pair_records()[0]->get_context(), &other.context);
+  EXPECT_EQ(copy.pair_records()[0].get(), source.pair_records()[0].get()) << "records never change once added";
   EXPECT_EQ(copy.pair_records()[0]->get_node1_label(), env.nl("x"));
   EXPECT_EQ(copy.pair_records()[0]->links()[0]->get_label(), env.ll("z"));
   EXPECT_EQ(print_of(copy), print_of(source));

@@ -295,7 +295,7 @@ TEST_F(Registry, DestroyedPairOfAnUnknownPatternChangesNothing) {
   EXPECT_EQ(counts_of(*pair_types(*registry_).front(), 0), (Counts{{1, 1}}));
 }
 
-TEST_F(Registry, CloneCopiesPairTypesAndMovesTheSelectedOne) {
+TEST_F(Registry, CloneSharesPairTypesUntilOneSideChangesThem) {
   Data_graph* g1 = graph(1, {"A", "B", "C"}, {{1, 2, "p"}, {1, 3, "q"}, {2, 1, "p"}});
   Data_graph* g2 = graph(2, {"B", "A"}, {{1, 2, "p"}});
   count(g1, 0);
@@ -303,32 +303,50 @@ TEST_F(Registry, CloneCopiesPairTypesAndMovesTheSelectedOne) {
   Chunk_evaluation_holder::instance().set_function(std::make_unique<Constant_value>(0.375));
   const std::vector<Pair_binder*> sources = pair_types(*registry_);
   ASSERT_EQ(sources.size(), 2u);
-  const Pair_binder& source = *sources[0];  // A-B p, in both orientations
-  ASSERT_EQ(source.pair_records().size(), 2u);
+  Pair_binder* source = sources[0];  // A-B p, in both orientations
+  ASSERT_EQ(source->pair_records().size(), 2u);
 
   Pair_binder* selected = sources[0];
   clone_branch(selected);
-
   ASSERT_EQ(copy_registry_->size(), 2u);
-  ASSERT_NE(selected, &source);
-  EXPECT_EQ(selected->get_context(), &copy_context_);
-  EXPECT_DOUBLE_EQ(selected->get_chunk_evaluation(), 0.375);
-  EXPECT_EQ(selected->pair_records().size(), 2u);
-  ASSERT_EQ(selected->node_labels().size(), source.node_labels().size());
-  EXPECT_EQ(selected->node_labels(), source.node_labels()) << "the branches share their labels";
-  EXPECT_EQ(selected->code(), source.code());
-  for (std::int32_t c = 0; c < 2; ++c) EXPECT_EQ(counts_of(*selected, c), counts_of(source, c));
-  EXPECT_EQ(counts_of(source, 0), (Counts{{1, 2}}));
-  EXPECT_EQ(counts_of(source, 1), (Counts{{2, 1}}));
+  EXPECT_EQ(selected, source) << "a clone shares the pair types";
+  EXPECT_EQ(pair_types(*copy_registry_), sources);
+  EXPECT_EQ(source->get_context(), &copy_context_) << "the branch that evaluated it last";
 
-  // The copies hold their pair records: units of known shapes take the fast path.
+  // The copy gains graph 3: it gets a pair type of its own, the source keeps its counts.
   Data_graph* later = graph(3, {"B", "A"}, {{1, 2, "p"}}, &copy_nodes_, &copy_links_);
   EXPECT_EQ(count(later, 1, copy_registry_.get()), std::vector<bool>{false});
-  EXPECT_EQ(selected->pair_records().size(), 2u);
-  EXPECT_EQ(counts_of(*selected, 1), (Counts{{2, 1}, {3, 1}}));
-  EXPECT_EQ(copy_registry_->size(), 2u);
-  // The source registry is untouched.
-  EXPECT_EQ(counts_of(source, 1), (Counts{{2, 1}}));
+  const std::vector<Pair_binder*> copies = pair_types(*copy_registry_);
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_NE(copies[0], source);
+  EXPECT_EQ(copies[1], sources[1]) << "the pair type nobody changed is still shared";
+  EXPECT_EQ(copies[0]->get_context(), &copy_context_);
+  EXPECT_EQ(copies[0]->pair_records(), source->pair_records()) << "records are shared, not copied";
+  EXPECT_EQ(copies[0]->code(), source->code());
+  EXPECT_DOUBLE_EQ(copies[0]->get_chunk_evaluation(), 0.375);
+  EXPECT_EQ(counts_of(*copies[0], 0), (Counts{{1, 2}}));
+  EXPECT_EQ(counts_of(*copies[0], 1), (Counts{{2, 1}, {3, 1}}));
+  EXPECT_EQ(counts_of(*source, 1), (Counts{{2, 1}}));
+
+  // A second change in the copy goes to the same private pair type.
+  Data_graph* again = graph(4, {"A", "B"}, {{1, 2, "p"}}, &copy_nodes_, &copy_links_);
+  count(again, 1, copy_registry_.get());
+  EXPECT_EQ(pair_types(*copy_registry_)[0], copies[0]);
+  EXPECT_EQ(counts_of(*copies[0], 1), (Counts{{2, 1}, {3, 1}, {4, 1}}));
+
+  // The source destroys its A-C pair type; the copy still holds it.
+  context_.record_destroyed(0, g1->get_graph_number(), unit_of(g1, 1));
+  registry_->apply_changes();
+  EXPECT_EQ(registry_->size(), 1u);
+  ASSERT_EQ(copy_registry_->size(), 2u);
+  EXPECT_EQ(counts_of(*pair_types(*copy_registry_)[1], 0), (Counts{{1, 1}}));
+
+  // The source goes; the copy's pair types stay whole.
+  registry_.reset();
+  const std::vector<Pair_binder*> left = pair_types(*copy_registry_);
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(counts_of(*left[1], 0), (Counts{{1, 1}}));
+  EXPECT_EQ(left[1]->get_context(), &copy_context_);
 }
 
 TEST_F(Registry, CloneLeavesANullSelectionNull) {
