@@ -3,7 +3,8 @@
 // The entry point runs one fixed sequence: the command line fills and freezes
 // the run parameters; the canonical-label strategy and the factory are
 // installed; murex.ini installs the evaluation functions; the search runs and
-// writes its reports; the process-wide objects are released.
+// writes its reports; the process-wide objects are released. SIGINT and
+// SIGTERM end the run with a message at any point (interrupt.h).
 
 #include <exception>
 #include <new>
@@ -17,12 +18,14 @@
 #include "run/configuration.h"
 #include "run/factories.h"
 #include "run/fatal.h"
+#include "run/interrupt.h"
 #include "run/murex_factory.h"
 #include "run/parameter.h"
 #include "run/search_driver.h"
 
 int main(int argc, char** argv) {
   using namespace murex;
+  install_interrupt_handlers();
   try {
     parse_command_line(argc, argv);
     install_factory_and_strategy();

@@ -1,9 +1,9 @@
 #include "run/search_driver.h"
 
 #include <chrono>
-#include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 #include "eval/chunk_evaluation.h"
@@ -14,6 +14,7 @@
 #include "run/fatal.h"
 #include "run/murex_factory.h"
 #include "run/parameter.h"
+#include "run/replaced_file.h"
 #include "run/selector.h"
 
 namespace murex {
@@ -44,14 +45,9 @@ void release_process_objects() {
 int run_search() {
   const long long start = clock_ms();
   long long clone_time = 0;
-  std::ofstream timelog("timelog.out");
-  // A timing log that cannot be opened is reported at once; one whose writes
-  // fail (a full disk shows only when the buffer is flushed) at the end.
-  bool timelog_warned = false;
-  if (!timelog) {
-    unable_to_write_warning("timelog.out");
-    timelog_warned = true;
-  }
+  // The timing log is collected here and replaces timelog.out at the end, so
+  // that an interrupted run leaves the previous log whole.
+  std::ostringstream timelog;
 
   std::cout << "Read data " << std::flush;
   std::vector<std::unique_ptr<Search_state>> branches;
@@ -120,14 +116,14 @@ int run_search() {
   timelog << "Chunk= " << seconds(end - read_done) << " s\n";
   timelog << "Clone= " << seconds(clone_time) << " s\n";
   timelog << "ALL= " << seconds(end - start) << " s" << '\n';
-  timelog.close();
-  if (timelog.fail() && !timelog_warned) unable_to_write_warning("timelog.out");
+  if (!replace_file("timelog.out", std::move(timelog).str())) unable_to_write_warning("timelog.out");
 
   {
-    std::ofstream good_pairs("good_pair.out");
-    if (good_pairs) Good_pair_list::instance().write(good_pairs);
-    if (good_pairs) good_pairs.close();
-    if (good_pairs.fail()) fatal("Error: Unable to write good_pair.out");
+    std::ostringstream good_pairs;
+    Good_pair_list::instance().write(good_pairs);
+    if (!good_pairs || !replace_file("good_pair.out", std::move(good_pairs).str())) {
+      fatal("Error: Unable to write good_pair.out");
+    }
   }
   std::cout << "\nDone.\n";
   std::cout.flush();

@@ -13,7 +13,9 @@ namespace murex {
 // ends with "Error: Unable to write good_pair.out" (BEL, status 1) instead of
 // "Done.". timelog.out and initial_status.out are reports on the side: when
 // one cannot be created or written, "Warning: Unable to write <file>" goes to
-// standard error once and the run goes on.
+// standard error once and the run goes on. good_pair.out and timelog.out are
+// replaced whole or not at all (replaced_file.h): a run that fails to write
+// one, or is interrupted, leaves the previous file as it was.
 int run_search();
 
 // Releases the process-wide objects (run parameters, good-pair list,

@@ -2,12 +2,15 @@
 // cannot create or write it says so and ends with status 1. timelog.out and
 // initial_status.out each get one warning and the run still succeeds.
 // (The tests run as root, so write failures come from /dev/full, which
-// accepts the open and refuses every write, or from a path below a regular
-// file, which cannot be created.)
+// accepts the open and refuses every write, from a path below a regular
+// file, which cannot be created, or from a file-size limit, which stops a
+// write half-way as a full disk does.) A failed write leaves no temporary
+// file and the previous file whole.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,12 @@ namespace {
 const std::vector<std::string> kArgs = {"-c", "1", "-d", "0", "-s", "1", "-f", "a.txt", "-b", "1"};
 const std::string kData = "1 a\n2 b 1(x) 3(y)\n3 c\n\n1 a\n2 b 1(x)\n";
 const std::string kIni = "#CEVALFUNC frequency 0.5\n#GEVALFUNC frequency 0\n";
+
+std::set<std::string> names_in(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  return names;
+}
 
 enum class Blocked_by { full_disk, parent_is_a_file };
 
@@ -70,6 +79,9 @@ TEST_P(Output_failure, IsReportedAndOnlyALostResultFailsTheRun) {
   if (!result_lost) {
     EXPECT_EQ(result.file("good_pair.out").rfind("Good_pairs", 0), 0u);
   }
+  std::set<std::string> left = {"a.txt", "murex.ini", "good_pair.out", "timelog.out", "initial_status.out"};
+  if (c.how == Blocked_by::parent_is_a_file) left.insert("plain_file");
+  EXPECT_EQ(names_in(scratch.path()), left);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Output_failure, ::testing::ValuesIn(kCases),
@@ -87,6 +99,30 @@ TEST(Output_failure, EveryReportBlockedGivesEachMessageOnce) {
             "Warning: Unable to write initial_status.out\n"
             "Warning: Unable to write timelog.out\n"
             "Error: Unable to write good_pair.out\a\n");
+}
+
+TEST(Output_failure, AResultThatCannotBeWrittenWholeKeepsThePreviousOne) {
+  Scratch_dir scratch;
+  // A hub with 40 leaves is chunked one leaf at a time, and good_pair.out
+  // lists every star on the way with its link matrix: over 20 KB, far past
+  // the limit of 4 KB (8 blocks of `ulimit -f`) that every other output stays
+  // well under. With SIGXFSZ ignored, the write that would pass the limit
+  // fails (EFBIG).
+  std::string data = "1 b\n";
+  for (int i = 2; i <= 41; ++i) data += std::to_string(i) + " a 1(x)\n";
+  const std::string previous = "Good_pairs of an earlier run\n";
+  scratch.write("a.txt", data);
+  scratch.write("murex.ini", kIni);
+  scratch.write("good_pair.out", previous);
+  std::vector<std::string> args = {"-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$@\"", MUREX_BINARY};
+  args.insert(args.end(), kArgs.begin(), kArgs.end());
+  const Run_result result = run_in(scratch.path(), args, "/bin/sh");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "Error: Unable to write good_pair.out\a\n");
+  EXPECT_EQ(result.file("good_pair.out"), previous);
+  EXPECT_EQ(result.file("timelog.out").rfind("Read data : ", 0), 0u);
+  EXPECT_EQ(names_in(scratch.path()),
+            (std::set<std::string>{"a.txt", "murex.ini", "good_pair.out", "timelog.out", "initial_status.out"}));
 }
 
 }  // namespace

@@ -42,6 +42,11 @@ class Scratch_dir {
 // when it cannot start).
 pid_t spawn_in(const std::filesystem::path& dir, const std::vector<std::string>& args, const std::string& binary,
                const std::filesystem::path& out, const std::filesystem::path& err);
+// The same with standard output into the open descriptor `out_fd` (a pipe,
+// say). SIGINT and SIGTERM start with their default actions in the child
+// either way, even when this process ignores them.
+pid_t spawn_in(const std::filesystem::path& dir, const std::vector<std::string>& args, const std::string& binary,
+               int out_fd, const std::filesystem::path& err);
 
 // The exit status of a wait status; 128 + the signal for a killed process.
 int exit_status_of(int wstatus);
