@@ -10,7 +10,6 @@
 namespace murex {
 namespace {
 
-std::uint32_t total_of(std::size_t i) { return Parameter::instance().get_graph_count(static_cast<std::uint32_t>(i)); }
 
 // Entropy in bits of a vector of class counts.
 double entropy(const std::vector<double>& v) {
@@ -31,6 +30,14 @@ std::unique_ptr<Good_pair_evaluation_holder>& slot() {
 
 }  // namespace
 
+double Good_pair_evaluation_function::value(const std::vector<std::uint32_t>& containing) const {
+  std::vector<std::uint32_t> totals(containing.size());
+  for (std::size_t i = 0; i < totals.size(); ++i) {
+    totals[i] = Parameter::instance().get_graph_count(static_cast<std::uint32_t>(i));
+  }
+  return value(containing, totals);
+}
+
 double Good_pair_evaluation_function::evaluate(const Good_pair& good_pair) const {
   std::vector<std::uint32_t> containing;
   containing.reserve(good_pair.graph_numbers().size());
@@ -46,21 +53,25 @@ double Good_pair_evaluation_function::evaluate(const Pair_binder& pair_type) con
   return value(containing);
 }
 
-double Good_pair_frequency::value(const std::vector<std::uint32_t>& containing) const {
+double Good_pair_frequency::value(const std::vector<std::uint32_t>& containing,
+                                  const std::vector<std::uint32_t>& totals) const {
   std::uint32_t big_n = 0;
   std::uint32_t n = 0;
   for (std::size_t i = 0; i < containing.size(); ++i) {
-    big_n += total_of(i);
+    big_n += totals[i];
     n += containing[i];
   }
   return static_cast<double>(n) / static_cast<double>(big_n);
 }
 
-double Good_pair_gini::value(const std::vector<std::uint32_t>& containing) const {
-  return gini_gain(containing.size(), total_of, [&](std::size_t i) { return containing[i]; });
+double Good_pair_gini::value(const std::vector<std::uint32_t>& containing,
+                             const std::vector<std::uint32_t>& totals) const {
+  return gini_gain(
+      containing.size(), [&](std::size_t i) { return totals[i]; }, [&](std::size_t i) { return containing[i]; });
 }
 
-double Info_gain::value(const std::vector<std::uint32_t>& containing) const {
+double Info_gain::value(const std::vector<std::uint32_t>& containing,
+                        const std::vector<std::uint32_t>& totals) const {
   const std::size_t k = containing.size();
   std::vector<double> t(k);
   std::vector<double> w(k);
@@ -69,7 +80,7 @@ double Info_gain::value(const std::vector<std::uint32_t>& containing) const {
   double big_w = 0.0;
   double big_o = 0.0;
   for (std::size_t i = 0; i < k; ++i) {
-    t[i] = static_cast<double>(static_cast<std::int32_t>(total_of(i)));
+    t[i] = static_cast<double>(static_cast<std::int32_t>(totals[i]));
     w[i] = static_cast<double>(containing[i]);
     o[i] = t[i] - w[i];
     big_t += t[i];
@@ -79,15 +90,24 @@ double Info_gain::value(const std::vector<std::uint32_t>& containing) const {
   return entropy(t) - (big_w / big_t) * entropy(w) - (big_o / big_t) * entropy(o);
 }
 
-double Norm_prb::value(const std::vector<std::uint32_t>& containing) const {
+double Norm_prb::value(const std::vector<std::uint32_t>& containing,
+                       const std::vector<std::uint32_t>& totals) const {
   double max = 0.0;
   double sum = 0.0;
   for (std::size_t i = 0; i < containing.size(); ++i) {
-    const double p = static_cast<double>(containing[i]) / static_cast<double>(static_cast<std::int32_t>(total_of(i)));
+    const double p = static_cast<double>(containing[i]) / static_cast<double>(static_cast<std::int32_t>(totals[i]));
     sum += p;
     if (p > max) max = p;
   }
   return max / sum;
+}
+
+std::unique_ptr<Good_pair_evaluation_function> make_good_pair_function(const std::string& name) {
+  if (name == "norm_prb") return std::make_unique<Norm_prb>();
+  if (name == "gini") return std::make_unique<Good_pair_gini>();
+  if (name == "frequency") return std::make_unique<Good_pair_frequency>();
+  if (name == "info_gain") return std::make_unique<Info_gain>();
+  return nullptr;
 }
 
 Good_pair_evaluation_holder& Good_pair_evaluation_holder::instance() {

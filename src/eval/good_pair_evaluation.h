@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace murex {
@@ -22,8 +23,13 @@ class Good_pair_evaluation_function {
   void set_threshold(double threshold) { threshold_ = threshold; }
   double get_threshold() const { return threshold_; }
 
-  // The value from n_i, the graphs of class i containing the pattern.
-  virtual double value(const std::vector<std::uint32_t>& containing) const = 0;
+  // The value from n_i, the graphs of class i containing the pattern, with
+  // the class sizes of the run.
+  double value(const std::vector<std::uint32_t>& containing) const;
+  // The same with the class sizes given: `totals[i]` graphs in class i. Other
+  // programs (murex-report) score patterns on graph sets of their own with it.
+  virtual double value(const std::vector<std::uint32_t>& containing,
+                       const std::vector<std::uint32_t>& totals) const = 0;
 
  private:
   double threshold_ = 0.0;
@@ -32,23 +38,31 @@ class Good_pair_evaluation_function {
 // n / N.
 class Good_pair_frequency final : public Good_pair_evaluation_function {
  public:
-  double value(const std::vector<std::uint32_t>& containing) const override;
+  using Good_pair_evaluation_function::value;
+  double value(const std::vector<std::uint32_t>& containing, const std::vector<std::uint32_t>& totals) const override;
 };
 // Gini gain.
 class Good_pair_gini final : public Good_pair_evaluation_function {
  public:
-  double value(const std::vector<std::uint32_t>& containing) const override;
+  using Good_pair_evaluation_function::value;
+  double value(const std::vector<std::uint32_t>& containing, const std::vector<std::uint32_t>& totals) const override;
 };
 // Information gain in bits.
 class Info_gain final : public Good_pair_evaluation_function {
  public:
-  double value(const std::vector<std::uint32_t>& containing) const override;
+  using Good_pair_evaluation_function::value;
+  double value(const std::vector<std::uint32_t>& containing, const std::vector<std::uint32_t>& totals) const override;
 };
 // Largest per-class share of graphs containing the pattern over the sum of the shares.
 class Norm_prb final : public Good_pair_evaluation_function {
  public:
-  double value(const std::vector<std::uint32_t>& containing) const override;
+  using Good_pair_evaluation_function::value;
+  double value(const std::vector<std::uint32_t>& containing, const std::vector<std::uint32_t>& totals) const override;
 };
+
+// The good-pair function named `name` in murex.ini ("frequency", "gini",
+// "info_gain", "norm_prb"), or null for any other name.
+std::unique_ptr<Good_pair_evaluation_function> make_good_pair_function(const std::string& name);
 
 class Good_pair_evaluation_holder {
  public:

@@ -51,16 +51,20 @@ constexpr const char* sorter = R"(
     return isNaN(value) ? -Infinity : value;
   }
   function byScore(a, b) { return number(b, 'score') - number(a, 'score') || number(a, 'pattern') - number(b, 'pattern'); }
+  var supportKey = /^(exact-)?support(-[0-9]+)?$/;
   function comparator(key) {
     if (key === 'pattern') return function (a, b) { return number(a, 'pattern') - number(b, 'pattern'); };
-    if (key === 'support' || /^support-[0-9]+$/.test(key)) {
+    if (key === 'exact-score') {
+      return function (a, b) { return number(b, key) - number(a, key) || number(a, 'pattern') - number(b, 'pattern'); };
+    }
+    if (supportKey.test(key)) {
       return function (a, b) { return number(b, key) - number(a, key) || byScore(a, b); };
     }
     return byScore;
   }
   function sortBy(key) {
-    if (key !== 'pattern' && key !== 'support' && !/^support-[0-9]+$/.test(key)) key = 'score';
-    if (/^support-[0-9]+$/.test(key) && rows.length > 0 && rows[0].getAttribute('data-' + key) === null) key = 'score';
+    if (key !== 'pattern' && key !== 'exact-score' && !supportKey.test(key)) key = 'score';
+    if (key !== 'score' && rows.length > 0 && rows[0].getAttribute('data-' + key) === null) key = 'score';
     rows.sort(comparator(key));
     rows.forEach(function (row) { body.appendChild(row); });
     var marks = document.querySelectorAll('[data-sort]');
@@ -87,11 +91,34 @@ std::string percent(double fraction) {
   return buffer;
 }
 
-// The score as the page's script reads it (Number()); "" for a score that is not a number.
-std::string score_attribute(const Pattern& pattern) {
-  if (std::isnan(pattern.score)) return "";
-  if (std::isinf(pattern.score)) return pattern.score > 0 ? "Infinity" : "-Infinity";
-  return json_number(pattern.score);
+// A score as the page's script reads it (Number()); "" for a score that is not a number.
+std::string score_attribute(double score) {
+  if (std::isnan(score)) return "";
+  if (std::isinf(score)) return score > 0 ? "Infinity" : "-Infinity";
+  return json_number(score);
+}
+
+// "file: count / graphs (percent)" per class.
+void write_counts(std::ostream& out, const Report& report, const std::vector<Class_support>& sets,
+                  bool with_graphs) {
+  for (std::size_t c = 0; c < sets.size(); ++c) {
+    const Class_support& support = sets[c];
+    out << "<div class=\"support\">" << html_escape(report.classes[c].file) << ": " << support.count << " / "
+        << report.classes[c].graph_count << " (" << percent(support.fraction) << ")";
+    if (with_graphs && !support.graphs.empty()) {
+      out << "<div class=\"graphs\">graphs ";
+      for (std::size_t k = 0; k < support.graphs.size(); ++k) {
+        if (k != 0) out << ", ";
+        out << support.graphs[k];
+        if (report.mapped) {
+          const auto found = report.classes[c].sources.find(support.graphs[k]);
+          if (found != report.classes[c].sources.end()) out << " (" << html_escape(found->second.id) << ")";
+        }
+      }
+      out << "</div>";
+    }
+    out << "</div>";
+  }
 }
 
 }  // namespace
@@ -110,26 +137,42 @@ void write_html_page(std::ostream& out, const Report& report, const std::vector<
   }
   out << "</tbody>\n</table>\n";
 
-  out << "<p class=\"controls\">Sort by: <button type=\"button\" data-sort=\"score\">score</button>"
-      << "<button type=\"button\" data-sort=\"support\">total support</button>";
+  out << "<p>Each pattern has two counts. <em>Search</em>: the graphs where the search bound the pattern into "
+         "a chunk, as good_pair.out lists them, with the search's score. <em>Exact</em>: every graph that "
+         "contains the pattern as a subgraph, with the score of the run's good-pair function ("
+      << html_escape(report.good_pair_function.empty() ? std::string("not known") : report.good_pair_function)
+      << ") on those graphs.</p>\n";
+  out << "<p class=\"controls\">Sort by: <button type=\"button\" data-sort=\"score\">search score</button>"
+      << "<button type=\"button\" data-sort=\"exact-score\">exact score</button>"
+      << "<button type=\"button\" data-sort=\"support\">total search support</button>"
+      << "<button type=\"button\" data-sort=\"exact-support\">total exact support</button>";
   for (std::size_t c = 0; c < report.classes.size(); ++c) {
-    out << "<button type=\"button\" data-sort=\"support-" << c << "\">support in " << html_escape(report.classes[c].file)
-        << "</button>";
+    out << "<button type=\"button\" data-sort=\"support-" << c << "\">search support in "
+        << html_escape(report.classes[c].file) << "</button>";
+    out << "<button type=\"button\" data-sort=\"exact-support-" << c << "\">exact support in "
+        << html_escape(report.classes[c].file) << "</button>";
   }
   out << "<button type=\"button\" data-sort=\"pattern\">file order</button></p>\n";
   out << "<pre id=\"script-errors\"></pre>\n";
 
   out << "<table id=\"patterns\">\n<thead><tr><th class=\"sortable\" data-sort=\"pattern\">pattern</th>"
       << "<th>rank</th><th>drawing</th><th>labels</th><th>SMARTS</th>"
-      << "<th class=\"sortable\" data-sort=\"support\">support</th>"
-      << "<th class=\"sortable\" data-sort=\"score\">score</th></tr></thead>\n<tbody>\n";
+      << "<th class=\"sortable\" data-sort=\"support\">search support</th>"
+      << "<th class=\"sortable\" data-sort=\"score\">search score</th>"
+      << "<th class=\"sortable\" data-sort=\"exact-support\">exact support</th>"
+      << "<th class=\"sortable\" data-sort=\"exact-score\">exact score</th></tr></thead>\n<tbody>\n";
   for (const std::size_t p : report.ranked()) {
     const Pattern& pattern = report.patterns[p];
     out << "<tr class=\"pattern\" id=\"pattern-" << pattern.index << "\" data-pattern=\"" << pattern.index
-        << "\" data-rank=\"" << pattern.rank << "\" data-score=\"" << html_escape(score_attribute(pattern))
-        << "\" data-support=\"" << pattern.total_support() << "\"";
+        << "\" data-rank=\"" << pattern.rank << "\" data-score=\"" << html_escape(score_attribute(pattern.score))
+        << "\" data-support=\"" << pattern.total_support() << "\" data-exact-score=\""
+        << html_escape(pattern.exact_score_text.empty() ? std::string() : score_attribute(pattern.exact_score))
+        << "\" data-exact-support=\"" << pattern.total_exact_support() << "\"";
     for (std::size_t c = 0; c < pattern.classes.size(); ++c) {
       out << " data-support-" << c << "=\"" << pattern.classes[c].count << "\"";
+    }
+    for (std::size_t c = 0; c < pattern.exact.size(); ++c) {
+      out << " data-exact-support-" << c << "=\"" << pattern.exact[c].count << "\"";
     }
     out << ">\n<td>" << pattern.index << "</td><td>" << pattern.rank << "</td>\n<td class=\"drawing\">";
     const Pattern_drawing& drawing = drawings[p];
@@ -151,26 +194,12 @@ void write_html_page(std::ostream& out, const Report& report, const std::vector<
     }
     out << "</div></td>\n<td>";
     if (pattern.smarts) out << "<code class=\"smarts\">" << html_escape(*pattern.smarts) << "</code>";
-    out << "</td>\n<td>";
-    for (std::size_t c = 0; c < pattern.classes.size(); ++c) {
-      const Class_support& support = pattern.classes[c];
-      out << "<div class=\"support\">" << html_escape(report.classes[c].file) << ": " << support.count << " / "
-          << report.classes[c].graph_count << " (" << percent(support.fraction) << ")";
-      if (!support.graphs.empty()) {
-        out << "<div class=\"graphs\">graphs ";
-        for (std::size_t k = 0; k < support.graphs.size(); ++k) {
-          if (k != 0) out << ", ";
-          out << support.graphs[k];
-          if (report.mapped) {
-            const auto found = report.classes[c].sources.find(support.graphs[k]);
-            if (found != report.classes[c].sources.end()) out << " (" << html_escape(found->second.id) << ")";
-          }
-        }
-        out << "</div>";
-      }
-      out << "</div>";
-    }
-    out << "</td>\n<td class=\"score\">" << html_escape(pattern.score_text) << "</td>\n</tr>\n";
+    out << "</td>\n<td class=\"search-support\">";
+    write_counts(out, report, pattern.classes, true);
+    out << "</td>\n<td class=\"score\">" << html_escape(pattern.score_text) << "</td>\n<td class=\"exact-support\">";
+    // The exact graph lists can be long: they are in patterns.json and patterns.csv.
+    write_counts(out, report, pattern.exact, false);
+    out << "</td>\n<td class=\"exact-score\">" << html_escape(pattern.exact_score_text) << "</td>\n</tr>\n";
   }
   out << "</tbody>\n</table>\n<script>" << sorter << "</script>\n</body>\n</html>\n";
 }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <sstream>
+
+#include "eval/good_pair_evaluation.h"
 
 #include "report/report_error.h"
 #include "report/smarts.h"
@@ -12,6 +15,12 @@ namespace murex::report {
 std::size_t Pattern::total_support() const {
   std::size_t total = 0;
   for (const Class_support& support : classes) total += support.count;
+  return total;
+}
+
+std::size_t Pattern::total_exact_support() const {
+  std::size_t total = 0;
+  for (const Class_support& support : exact) total += support.count;
   return total;
 }
 
@@ -25,17 +34,25 @@ std::vector<std::size_t> Report::ranked() const {
 
 namespace {
 
-void assign_ranks(std::vector<Pattern>& patterns) {
+// Ranks by `score`, best first; a score that is not a number goes last.
+void assign_ranks(std::vector<Pattern>& patterns, double Pattern::*score, std::size_t Pattern::*rank) {
   std::vector<std::size_t> order(patterns.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  // Best score first; a score that is not a number goes last.
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    const double x = patterns[a].score;
-    const double y = patterns[b].score;
+    const double x = patterns[a].*score;
+    const double y = patterns[b].*score;
     if (std::isnan(x) || std::isnan(y)) return !std::isnan(x) && std::isnan(y);
     return x > y;
   });
-  for (std::size_t k = 0; k < order.size(); ++k) patterns[order[k]].rank = k + 1;
+  for (std::size_t k = 0; k < order.size(); ++k) patterns[order[k]].*rank = k + 1;
+}
+
+Class_support support_of(std::vector<std::int64_t> graphs, std::size_t total) {
+  Class_support support;
+  support.graphs = std::move(graphs);
+  support.count = support.graphs.size();
+  support.fraction = total == 0 ? 0.0 : static_cast<double>(support.count) / static_cast<double>(total);
+  return support;
 }
 
 }  // namespace
@@ -120,8 +137,50 @@ Report build_report(Report_inputs inputs) {
     pattern.smarts = chemistry_smarts(pattern.nodes, named);
     report.patterns.push_back(std::move(pattern));
   }
-  assign_ranks(report.patterns);
+  assign_ranks(report.patterns, &Pattern::score, &Pattern::rank);
   return report;
+}
+
+void add_exact_support(Report& report, const std::vector<std::vector<std::vector<std::int64_t>>>& sets,
+                       const std::string& function, const std::string& good_pair_file, bool dummy_labels) {
+  const auto scorer = make_good_pair_function(function);
+  report.good_pair_function = scorer ? function : std::string();
+  std::vector<std::uint32_t> totals;
+  for (const Class_info& info : report.classes) totals.push_back(static_cast<std::uint32_t>(info.graph_count));
+
+  for (std::size_t p = 0; p < report.patterns.size(); ++p) {
+    Pattern& pattern = report.patterns[p];
+    pattern.exact.clear();
+    std::vector<std::uint32_t> containing;
+    for (std::size_t c = 0; c < report.classes.size(); ++c) {
+      const std::vector<std::int64_t>& exact = sets[p][c];
+      for (const std::int64_t graph : pattern.classes[c].graphs) {
+        if (std::binary_search(exact.begin(), exact.end(), graph)) continue;
+        std::string files;
+        for (std::size_t k = 0; k < report.classes.size(); ++k) files += (k == 0 ? "" : ",") + report.classes[k].file;
+        std::string what = "pattern " + std::to_string(pattern.index) + " is reported in graph " +
+                           std::to_string(graph) + " of " + report.classes[c].file + " (class " + std::to_string(c) +
+                           "), which does not contain it: the class files do not match the run (read here as -f " +
+                           files + "); give murex-report the run's class files in the order of murex's -f";
+        if (report.directed && !dummy_labels) {
+          what += ", or, if the run used dummy labels (-d 3), give --dummy-labels";
+        }
+        throw Report_error(good_pair_file, what);
+      }
+      pattern.exact.push_back(support_of(exact, report.classes[c].graph_count));
+      containing.push_back(static_cast<std::uint32_t>(exact.size()));
+    }
+    if (scorer) {
+      pattern.exact_score = scorer->value(containing, totals);
+      std::ostringstream text;
+      text << pattern.exact_score;
+      pattern.exact_score_text = text.str();
+    } else {
+      pattern.exact_score = std::nan("");
+      pattern.exact_score_text.clear();
+    }
+  }
+  assign_ranks(report.patterns, &Pattern::exact_score, &Pattern::exact_rank);
 }
 
 }  // namespace murex::report

@@ -36,23 +36,34 @@ struct Class_support {
   double fraction = 0.0;             // count / graphs of the class
 };
 
+// A pattern has two sets of graphs per class. The search's (`classes`, with
+// `score` and `rank`) are the graphs where murex's chunking bound the
+// pattern, as good_pair.out lists them; the exact ones (`exact`, with
+// `exact_score` and `exact_rank`) are every graph that contains the pattern
+// as a subgraph, a superset of the search's.
 struct Pattern {
   std::size_t index = 0;  // 1-based position in good_pair.out
   std::size_t rank = 0;   // 1 = best score; ties keep good_pair.out order
   double score = 0.0;
   std::string score_text;
+  std::vector<Class_support> exact;
+  double exact_score = 0.0;      // the run's good-pair function on the exact sets
+  std::string exact_score_text;  // "" when the function is not known
+  std::size_t exact_rank = 0;    // by exact score, as `rank`
   std::vector<std::int64_t> node_numbers;
   std::vector<std::string> nodes;  // node label names by position
   std::vector<Pattern_link> links;
   std::vector<Class_support> classes;
   std::optional<std::string> smarts;
   std::size_t total_support() const;
+  std::size_t total_exact_support() const;
 };
 
 struct Report {
   bool directed = true;
   bool induced = false;
   bool mapped = false;  // the classes carry source identities
+  std::string good_pair_function;  // as murex.ini names it; "" when unknown
   std::vector<Class_info> classes;
   std::vector<Pattern> patterns;  // in good_pair.out order
   // Positions in `patterns`, best score first.
@@ -74,5 +85,15 @@ struct Report_inputs {
 // code of the wrong length, a graph number beyond its class, a class count
 // that disagrees with the class files).
 Report build_report(Report_inputs inputs);
+
+// Puts the exact graph sets (`sets[p]` for pattern p) into the report, with
+// the score of the good-pair function named `function` (murex.ini's name;
+// "" or an unknown name leaves the exact scores out) and the exact ranks.
+// Every graph the search reports must lie in its exact set: when one does
+// not, the class files are not those of the run (or, in a directed run
+// read without --dummy-labels, the codes were misread): throws Report_error
+// naming `good_pair_file` and the first such graph.
+void add_exact_support(Report& report, const std::vector<std::vector<std::vector<std::int64_t>>>& sets,
+                       const std::string& function, const std::string& good_pair_file, bool dummy_labels);
 
 }  // namespace murex::report

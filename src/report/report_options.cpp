@@ -8,11 +8,13 @@ namespace murex::report {
 
 const char* report_usage() {
   return "usage: murex-report RUN_DIR [-f CLASS_FILE,...] [--map GRAPH_MAP] [-o OUT_DIR] [--dot PROGRAM] "
-         "[--dummy-labels]\n"
+         "[--dummy-labels] [-j THREADS]\n"
          "\n"
          "Reads a finished murex run (initial_status.out and good_pair.out in RUN_DIR, and the class\n"
-         "data files) and writes report.html, patterns.json, patterns.csv, occurrences.csv and\n"
-         "patterns/pattern_<k>.dot/.svg into OUT_DIR (default RUN_DIR/report).\n"
+         "data files), finds every graph that contains each pattern (exact support, besides the\n"
+         "search's own counts), and writes report.html, patterns.json, patterns.csv,\n"
+         "occurrences.csv (exact), occurrences_search.csv and patterns/pattern_<k>.dot/.svg\n"
+         "into OUT_DIR (default RUN_DIR/report).\n"
          "\n"
          "  -f FILES        the class data files as given to murex -f (relative to RUN_DIR);\n"
          "                  default: the class_file column of the graph mapping, in order\n"
@@ -21,6 +23,7 @@ const char* report_usage() {
          "  -o DIR          output folder\n"
          "  --dot PROGRAM   the Graphviz program that renders SVG (default dot)\n"
          "  --dummy-labels  the run used -d 3 (directed graphs, dummy canonical labels)\n"
+         "  -j THREADS      threads for the exact support (default: every core)\n"
          "  -h, --help      this text\n";
 }
 
@@ -48,6 +51,12 @@ Report_options parse_report_options(const std::vector<std::string>& args) {
       options.dot_program = value();
     } else if (arg == "--dummy-labels") {
       options.dummy_labels = true;
+    } else if (arg == "-j") {
+      long long threads = 0;
+      if (!parse_integer(value(), threads) || threads < 1 || threads > 1024) {
+        throw std::invalid_argument("-j: a number of threads from 1 to 1024");
+      }
+      options.threads = static_cast<unsigned>(threads);
     } else if (!arg.empty() && arg[0] == '-') {
       throw std::invalid_argument("unknown option " + arg);
     } else if (have_run_dir) {

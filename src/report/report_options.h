@@ -2,7 +2,7 @@
 // The command line of murex-report:
 //
 //   murex-report RUN_DIR [-f CLASS_FILE,CLASS_FILE,...] [--map GRAPH_MAP] [-o OUT_DIR]
-//                [--dot PROGRAM] [--dummy-labels] [-h]
+//                [--dot PROGRAM] [--dummy-labels] [-j THREADS] [-h]
 
 #include <filesystem>
 #include <optional>
@@ -19,6 +19,7 @@ struct Report_options {
   std::optional<std::filesystem::path> out_dir;   // default RUN_DIR/report
   std::string dot_program = "dot";
   bool dummy_labels = false;  // the run was made with -d 3 (directed, dummy labels)
+  unsigned threads = 0;       // for the exact support; 0: every core
 };
 
 // Throws std::invalid_argument with a one-line reason on a bad command line.

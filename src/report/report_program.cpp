@@ -1,9 +1,16 @@
 #include "report/report_program.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
+
+#include "eval/good_pair_evaluation.h"
+#include "report/data_graphs.h"
+#include "report/exact_support.h"
 
 #include "report/graph_count.h"
 #include "report/graph_map.h"
@@ -18,7 +25,46 @@ namespace murex::report {
 
 namespace fs = std::filesystem;
 
-Report load_report(const Report_options& options) {
+namespace {
+
+// The good-pair function murex.ini names (the last "#GEVALFUNC name ..." line
+// with a known name, as murex reads it), or "" when there is none.
+std::string good_pair_function_of(const fs::path& ini) {
+  std::error_code missing;
+  if (!fs::is_regular_file(ini, missing)) return "";
+  std::string name;
+  for (const std::string& line : split_lines(read_whole_file(ini))) {
+    std::istringstream tokens(line);
+    std::string keyword;
+    std::string function;
+    if (!(tokens >> keyword >> function) || keyword != "#GEVALFUNC") continue;
+    if (make_good_pair_function(function)) name = function;
+  }
+  return name;
+}
+
+std::string local_time_text(std::int64_t seconds) {
+  const auto time = static_cast<std::time_t>(seconds);
+  char text[64] = {};
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", std::localtime(&time));
+  return text;
+}
+
+// A good_pair.out written before the last run in initial_status.out started
+// is the result of an earlier run: the last one did not finish.
+void check_not_stale(const Run_status& status, const fs::path& good_pairs, const fs::path& status_file) {
+  struct stat info {};
+  if (!status.started || stat(good_pairs.c_str(), &info) != 0) return;
+  if (static_cast<std::int64_t>(info.st_mtime) >= *status.started) return;
+  throw Report_error(good_pairs.string(), "was written at " + local_time_text(info.st_mtime) +
+                                              ", before the last run in " + status_file.string() + " started (" +
+                                              local_time_text(*status.started) +
+                                              "): the last run did not finish, and these results are not its");
+}
+
+}  // namespace
+
+Report load_report(const Report_options& options, std::ostream& err) {
   const fs::path& run = options.run_dir;
   if (!fs::is_directory(run)) throw Report_error(run.string(), "is not a folder");
 
@@ -43,10 +89,12 @@ Report load_report(const Report_options& options) {
   Report_inputs inputs;
   inputs.mapped = map.has_value();
   inputs.dummy_order = options.dummy_labels;
+  std::vector<std::vector<Labelled_graph>> graphs;
   for (const std::string& name : class_files) {
     Class_info info;
     info.file = name;
     const fs::path path = fs::path(name).is_absolute() ? fs::path(name) : run / name;
+    graphs.push_back(read_data_graphs(path));
     info.graph_count = count_graphs_in_file(path);
     inputs.classes.push_back(std::move(info));
   }
@@ -71,7 +119,19 @@ Report load_report(const Report_options& options) {
   inputs.status = read_run_status(run / "initial_status.out");
   inputs.good_pair_file = (run / "good_pair.out").string();
   inputs.good_pairs = read_good_pairs(run / "good_pair.out");
-  return build_report(std::move(inputs));
+  check_not_stale(inputs.status, run / "good_pair.out", run / "initial_status.out");
+  const std::string good_pair_file = inputs.good_pair_file;
+  Report report = build_report(std::move(inputs));
+
+  const Containment_matcher matcher(graphs, report.directed);
+  const std::vector<Graph_sets> sets = exact_support(matcher, report.patterns, options.threads, &err);
+  const std::string function = good_pair_function_of(run / "murex.ini");
+  if (function.empty() && !report.patterns.empty()) {
+    err << "murex-report: warning: " << (run / "murex.ini").string()
+        << " names no good-pair function (#GEVALFUNC): the exact scores are left out\n";
+  }
+  add_exact_support(report, sets, function, good_pair_file, options.dummy_labels);
+  return report;
 }
 
 namespace {
@@ -87,6 +147,7 @@ void write_report(const Report& report, const Report_options& options, const fs:
   output.write("patterns.json", text_of(write_patterns_json, report));
   output.write("patterns.csv", text_of(write_patterns_csv, report));
   output.write("occurrences.csv", text_of(write_occurrences_csv, report));
+  output.write("occurrences_search.csv", text_of(write_search_occurrences_csv, report));
 
   const fs::path drawings_dir = output.staged("patterns");
   fs::create_directory(drawings_dir);
@@ -135,11 +196,11 @@ int run_report_program(const std::vector<std::string>& args, std::ostream& out, 
     return 0;
   }
   try {
-    const Report report = load_report(options);
+    const Report report = load_report(options, err);
     const fs::path out_dir = options.out_dir ? *options.out_dir : options.run_dir / "report";
     write_report(report, options, out_dir, err);
     out << "murex-report: " << report.patterns.size() << " patterns written to " << out_dir.string()
-        << " (report.html, patterns.json, patterns.csv, occurrences.csv, patterns/)\n";
+        << " (report.html, patterns.json, patterns.csv, occurrences.csv, occurrences_search.csv, patterns/)\n";
     return 0;
   } catch (const Report_error& error) {
     err << "murex-report: error: " << error.message() << "\n";

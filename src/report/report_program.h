@@ -12,8 +12,10 @@
 
 namespace murex::report {
 
-// Reads and checks every input named by `options`; throws Report_error.
-Report load_report(const Report_options& options);
+// Reads and checks every input named by `options` and finds the exact
+// support of every pattern (its progress bar and warnings go to `err`);
+// throws Report_error.
+Report load_report(const Report_options& options, std::ostream& err);
 
 // Returns the exit status: 0 on success, 1 on any error.
 int run_report_program(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -1,5 +1,6 @@
 #include "report/run_status.h"
 
+#include <ctime>
 #include <vector>
 
 #include "report/report_error.h"
@@ -9,6 +10,17 @@ namespace murex::report {
 namespace {
 
 bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+// murex writes the date as "%a %b %e %H:%M:%S %Y" in local time.
+std::optional<std::int64_t> start_time(const std::string& line) {
+  std::tm parts{};
+  const char* end = strptime(line.c_str(), "%a %b %e %H:%M:%S %Y", &parts);
+  if (end == nullptr || *end != '\0') return std::nullopt;
+  parts.tm_isdst = -1;
+  const std::time_t time = std::mktime(&parts);
+  if (time == static_cast<std::time_t>(-1)) return std::nullopt;
+  return static_cast<std::int64_t>(time);
+}
 
 class Status_parser {
  public:
@@ -29,6 +41,7 @@ class Status_parser {
     long long classes = 0;
     if (!parse_integer(lines_[start].substr(13), classes) || classes < 0) fail(start, "bad class count");
     status.class_count = static_cast<std::size_t>(classes);
+    status.started = start_time(lines_[start - 2]);
 
     const std::size_t kind = start + 1;
     if (kind >= lines_.size()) fail(kind, "missing graph kind line");

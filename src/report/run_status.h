@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace murex::report {
@@ -20,6 +21,9 @@ struct Run_status {
   bool directed = true;
   bool induced = false;  // induced-subgraph mode (every link between two nodes is one unit)
   std::size_t class_count = 0;
+  // When the run started, in seconds since the epoch, from the report's date
+  // line (local time, whole seconds); empty when the line does not parse.
+  std::optional<std::int64_t> started;
   std::map<std::int64_t, Label_entry> node_labels;  // by label number
   std::map<std::int64_t, Label_entry> link_labels;
 };

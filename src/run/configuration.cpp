@@ -24,14 +24,6 @@ std::unique_ptr<Chunk_evaluation_function> chunk_function(const std::string& nam
   return nullptr;
 }
 
-std::unique_ptr<Good_pair_evaluation_function> good_pair_function(const std::string& name) {
-  if (name == "norm_prb") return std::make_unique<Norm_prb>();
-  if (name == "gini") return std::make_unique<Good_pair_gini>();
-  if (name == "frequency") return std::make_unique<Good_pair_frequency>();
-  if (name == "info_gain") return std::make_unique<Info_gain>();
-  return nullptr;
-}
-
 double threshold_value(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
 }  // namespace
@@ -77,7 +69,7 @@ bool read_configuration(const std::string& file_name) {
       }
     } else if (keyword == "#GEVALFUNC") {
       if (count < 2) continue;
-      auto function = good_pair_function(tokenizer.token(1));
+      auto function = make_good_pair_function(tokenizer.token(1));
       if (!function) continue;
       auto& holder = Good_pair_evaluation_holder::instance();
       holder.set_function(std::move(function));

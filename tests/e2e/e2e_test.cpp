@@ -97,6 +97,12 @@ std::vector<std::string> compare_with_expected(const Run_result& run, const fs::
       problems.push_back(std::string(output.name) + " differs: " + diff(want, got));
     }
   }
+  // Outputs the run must not leave at all (a failed run keeps no partial result).
+  if (fs::exists(expected / "absent")) {
+    for (const std::string& name : lines_of(read_file(expected / "absent"))) {
+      if (!name.empty() && run.has_file(name)) problems.push_back(name + " was written, but the run must leave none");
+    }
+  }
   return problems;
 }
 
@@ -146,10 +152,12 @@ TEST(End_to_end_harness, ReportsADeliberatelyWrongExpectation) {
   good_pairs.replace(good_pairs.find("evaluation= 1"), 13, "evaluation= 2");
   wrong.write("good_pair.out", good_pairs);
   wrong.write("status", "1\n");
+  wrong.write("absent", "timelog.out\n");
   const auto problems = compare_with_expected(run, wrong.path());
-  ASSERT_EQ(problems.size(), 2u);
+  ASSERT_EQ(problems.size(), 3u);
   EXPECT_NE(problems[0].find("status 0, expected 1"), std::string::npos);
   EXPECT_NE(problems[1].find("good_pair.out differs"), std::string::npos);
+  EXPECT_NE(problems[2].find("timelog.out was written"), std::string::npos);
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // murex-report on run folders made by the real murex from the fixtures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <set>
+#include <sstream>
 
 #include "report_test_support.h"
 
@@ -48,15 +52,24 @@ TEST(Report_program, ChemistryRunWithMapping) {
   // graphs per class with their sources, supports, fractions and SMARTS.
   EXPECT_EQ(read_file(out / "patterns.csv"),
             "pattern,rank,score,node_count,nodes,links,smarts,total_support,support_0,fraction_0,graphs_0,sources_0,"
-            "support_1,fraction_1,graphs_1,sources_1\r\n"
-            "1,3,0.25,2,C C,1-2:single,[#6]-[#6],1,0,0,,,1,0.5,1,ethane\r\n"
-            "2,1,0.5,2,C N,1-2:single,[#6]-[#7],2,2,1,1 2,\"nitromethane, \"\"NM\"\"; formamide\",0,0,,\r\n"
-            "3,2,0.5,2,C O,1-2:double,[#6]=[#8],2,1,0.5,2,formamide,1,0.5,2,formaldehyde <HCHO>\r\n"
-            "4,4,0.25,2,N O,1-2:single,[#7]-[#8],1,1,0.5,1,\"nitromethane, \"\"NM\"\"\",0,0,,\r\n"
-            "5,5,0.25,2,N O,1-2:double,[#7]=[#8],1,1,0.5,1,\"nitromethane, \"\"NM\"\"\",0,0,,\r\n"
-            "6,6,0.25,3,C N O,1-2:single 2-3:single,[#6]-[#7]-[#8],1,1,0.5,1,\"nitromethane, \"\"NM\"\"\",0,0,,\r\n"
-            "7,7,0.25,3,C N O,1-2:single 2-3:double,[#6]-[#7]=[#8],1,1,0.5,1,\"nitromethane, \"\"NM\"\"\",0,0,,\r\n"
-            "8,8,0.25,3,C N O,1-2:single 1-3:double,[#6](-[#7])=[#8],1,1,0.5,2,formamide,0,0,,\r\n");
+            "support_1,fraction_1,graphs_1,sources_1,exact_rank,exact_score,total_exact_support,exact_support_0,"
+            "exact_fraction_0,exact_graphs_0,exact_sources_0,exact_support_1,exact_fraction_1,exact_graphs_1,"
+            "exact_sources_1\r\n"
+            "1,3,0.25,2,C C,1-2:single,[#6]-[#6],1,0,0,,,1,0.5,1,ethane,3,0.25,1,0,0,,,1,0.5,1,ethane\r\n"
+            "2,1,0.5,2,C N,1-2:single,[#6]-[#7],2,2,1,1 2,\"nitromethane, \"\"NM\"\"; formamide\",0,0,,,1,0.5,2,2,1,1 2,"
+            "\"nitromethane, \"\"NM\"\"; formamide\",0,0,,\r\n"
+            "3,2,0.5,2,C O,1-2:double,[#6]=[#8],2,1,0.5,2,formamide,1,0.5,2,formaldehyde <HCHO>,2,0.5,2,1,0.5,2,formamide,1,"
+            "0.5,2,formaldehyde <HCHO>\r\n"
+            "4,4,0.25,2,N O,1-2:single,[#7]-[#8],1,1,0.5,1,\"nitromethane, \"\"NM\"\"\",0,0,,,4,0.25,1,1,0.5,1,"
+            "\"nitromethane, \"\"NM\"\"\",0,0,,\r\n"
+            "5,5,0.25,2,N O,1-2:double,[#7]=[#8],1,1,0.5,1,\"nitromethane, \"\"NM\"\"\",0,0,,,5,0.25,1,1,0.5,1,"
+            "\"nitromethane, \"\"NM\"\"\",0,0,,\r\n"
+            "6,6,0.25,3,C N O,1-2:single 2-3:single,[#6]-[#7]-[#8],1,1,0.5,1,\"nitromethane, \"\"NM\"\"\",0,0,,,6,0.25,1,1,"
+            "0.5,1,\"nitromethane, \"\"NM\"\"\",0,0,,\r\n"
+            "7,7,0.25,3,C N O,1-2:single 2-3:double,[#6]-[#7]=[#8],1,1,0.5,1,\"nitromethane, \"\"NM\"\"\",0,0,,,7,0.25,1,1,"
+            "0.5,1,\"nitromethane, \"\"NM\"\"\",0,0,,\r\n"
+            "8,8,0.25,3,C N O,1-2:single 1-3:double,[#6](-[#7])=[#8],1,1,0.5,2,formamide,0,0,,,8,0.25,1,1,0.5,2,formamide,0,0,,"
+            "\r\n");
   EXPECT_EQ(read_file(out / "occurrences.csv"),
             "class,class_file,graph_number,source_index,source_id,pattern_1,pattern_2,pattern_3,pattern_4,pattern_5,"
             "pattern_6,pattern_7,pattern_8\r\n"
@@ -68,8 +81,11 @@ TEST(Report_program, ChemistryRunWithMapping) {
   const std::string json = read_file(out / "patterns.json");
   expect_valid_json(json);
   EXPECT_NE(json.find("{\"class\": 0, \"support\": 2, \"fraction\": 1, \"graphs\": [1, 2], "
-                      "\"sources\": [\"nitromethane, \\\"NM\\\"\", \"formamide\"]}"),
+                      "\"sources\": [\"nitromethane, \\\"NM\\\"\", \"formamide\"], \"exact_support\": 2, "
+                      "\"exact_fraction\": 1, \"exact_graphs\": [1, 2], "
+                      "\"exact_sources\": [\"nitromethane, \\\"NM\\\"\", \"formamide\"]}"),
             std::string::npos);
+  EXPECT_NE(json.find("\"good_pair_function\": \"frequency\""), std::string::npos);
   EXPECT_NE(json.find("\"smarts\": \"[#6](-[#7])=[#8]\""), std::string::npos);
   EXPECT_NE(json.find("{\"class\": 1, \"file\": \"inactive.txt\", \"graphs\": 2}"), std::string::npos);
 
@@ -92,7 +108,8 @@ TEST(Report_program, ClassFilesFromTheCommandLine) {
   const std::string csv = read_file(scratch.path() / "by-f" / "patterns.csv");
   EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
             "pattern,rank,score,node_count,nodes,links,smarts,total_support,support_0,fraction_0,graphs_0,"
-            "support_1,fraction_1,graphs_1");
+            "support_1,fraction_1,graphs_1,exact_rank,exact_score,total_exact_support,exact_support_0,exact_fraction_0,"
+            "exact_graphs_0,exact_support_1,exact_fraction_1,exact_graphs_1");
   const auto rows = parse_csv(csv);
   const auto mapped_rows = parse_csv(read_file(scratch.path() / "by-map" / "patterns.csv"));
   ASSERT_EQ(rows.size(), mapped_rows.size());
@@ -277,6 +294,120 @@ TEST(Report_program, RejectsBadRuns) {
     }
     EXPECT_FALSE(fs::exists(copy.path() / "taken" / "report.html"));
   }
+}
+
+}  // namespace
+}  // namespace murex::report::test
+
+namespace murex::report::test {
+namespace {
+
+// Graph numbers per class from a patterns.csv row's space-separated field.
+std::set<std::string> numbers_of(const std::string& field) {
+  std::set<std::string> numbers;
+  std::istringstream in(field);
+  for (std::string n; in >> n;) numbers.insert(n);
+  return numbers;
+}
+
+// The MUTAG example at beam 1: the exact sets hold the search's, and are
+// larger for many patterns (the search counts only what its chunking binds);
+// occurrences.csv is exact membership, occurrences_search.csv the search's.
+TEST(Report_program, ExactSupportOfARealRun) {
+  Scratch_dir scratch;
+  const fs::path example = fs::path(MUREX_REPORT_FIXTURES) / ".." / ".." / ".." / "examples" / "mutag";
+  for (const char* name : {"class_mutagenic.txt", "class_nonmutagenic.txt", "graph_map.tsv", "murex.ini"}) {
+    fs::copy_file(example / name, scratch.path() / name);
+  }
+  const auto run = murex::test::run_in(
+      scratch.path(), {"-c", "2", "-f", "class_nonmutagenic.txt,class_mutagenic.txt", "-d", "0", "-b", "1"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  // No drawings (a Graphviz program that does not exist): only the sets matter here.
+  const auto result = run_report(scratch.path(), {".", "--dot", "/nonexistent/dot"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const fs::path out = scratch.path() / "report";
+  const auto rows = parse_csv(read_file(out / "patterns.csv"));
+  ASSERT_GT(rows.size(), 20u);
+  const auto column = [&](const std::string& name) {
+    return static_cast<std::size_t>(std::find(rows[0].begin(), rows[0].end(), name) - rows[0].begin());
+  };
+  const auto exact_occurrences = parse_csv(read_file(out / "occurrences.csv"));
+  const auto search_occurrences = parse_csv(read_file(out / "occurrences_search.csv"));
+  ASSERT_EQ(exact_occurrences.size(), 189u);
+  ASSERT_EQ(search_occurrences[0], exact_occurrences[0]);
+
+  std::size_t larger = 0;
+  std::size_t same_score_checked = 0;
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    bool same = true;
+    for (const std::string c : {"0", "1"}) {
+      const auto search = numbers_of(rows[r][column("graphs_" + c)]);
+      const auto exact = numbers_of(rows[r][column("exact_graphs_" + c)]);
+      EXPECT_TRUE(std::includes(exact.begin(), exact.end(), search.begin(), search.end())) << "pattern " << r;
+      EXPECT_EQ(std::to_string(exact.size()), rows[r][column("exact_support_" + c)]);
+      same = same && exact == search;
+      // The 0/1 columns of both occurrence files agree with the graph lists
+      // (class, class_file, graph_number, source_index, source_id, patterns).
+      for (std::size_t g = 1; g < exact_occurrences.size(); ++g) {
+        if (exact_occurrences[g][0] != c) continue;
+        const std::string& number = exact_occurrences[g][2];
+        EXPECT_EQ(exact_occurrences[g][4 + r], exact.count(number) ? "1" : "0");
+        EXPECT_EQ(search_occurrences[g][4 + r], search.count(number) ? "1" : "0");
+      }
+    }
+    if (!same) ++larger;
+    // Where the sets agree, the score recomputed from them is murex's own.
+    if (same) {
+      EXPECT_EQ(rows[r][column("exact_score")], rows[r][column("score")]) << "pattern " << r;
+      ++same_score_checked;
+    }
+  }
+  EXPECT_GT(larger, 5u);
+  EXPECT_GT(same_score_checked, 5u);
+  const std::string html = read_file(out / "report.html");
+  EXPECT_NE(html.find("data-sort=\"exact-score\""), std::string::npos);
+  EXPECT_NE(html.find("<th class=\"sortable\" data-sort=\"exact-support\">exact support</th>"), std::string::npos);
+}
+
+// Class files in another order than the run's: the search's graphs do not
+// hold the patterns, so the report stops and writes nothing, whether or not
+// the graph counts happen to fit.
+TEST(Report_program, RefusesClassFilesThatDoNotMatchTheRun) {
+  Scratch_dir scratch;
+  make_run(scratch, "chem", chem_args);
+  const auto result = run_report(scratch.path(), {".", "-f", "inactive.txt,active.txt"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "murex-report: error: ./good_pair.out: pattern 1 is reported in graph 1 of active.txt (class 1), which "
+            "does not contain it: the class files do not match the run (read here as -f inactive.txt,active.txt); "
+            "give murex-report the run's class files in the order of murex's -f\n");
+  EXPECT_FALSE(fs::exists(scratch.path() / "report"));
+}
+
+// A directed run with dummy labels read as real ones decodes wrong patterns:
+// the message names --dummy-labels.
+TEST(Report_program, DummyLabelsReadAsRealOnesAreRefused) {
+  Scratch_dir scratch;
+  make_run(scratch, "directed", {"-c", "2", "-d", "3", "-s", "1", "-b", "1", "-f", "one.txt,two.txt"});
+  const auto result = run_report(scratch.path(), {".", "-f", "one.txt,two.txt"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("if the run used dummy labels (-d 3), give --dummy-labels"), std::string::npos)
+      << result.err;
+  EXPECT_FALSE(fs::exists(scratch.path() / "report"));
+}
+
+// A good_pair.out older than the last run in initial_status.out belongs to
+// an earlier run: the last one did not finish.
+TEST(Report_program, RefusesTheResultsOfAnEarlierRun) {
+  Scratch_dir scratch;
+  make_run(scratch, "chem", chem_args);
+  const fs::path good_pairs = scratch.path() / "good_pair.out";
+  fs::last_write_time(good_pairs, fs::last_write_time(good_pairs) - std::chrono::hours(2));
+  const auto result = run_report(scratch.path(), {"."});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("the last run did not finish, and these results are not its"), std::string::npos)
+      << result.err;
+  EXPECT_FALSE(fs::exists(scratch.path() / "report"));
 }
 
 }  // namespace
