@@ -3,7 +3,9 @@
 // with the graph numbers of each class in which it was seen. Entries are
 // never removed and their graph sets only grow; at the end of the run the
 // list writes good_pair.out with every entry the good-pair evaluation
-// function accepts.
+// function accepts. An entry holds its code compactly (label/code.h), so the
+// list costs memory in proportion to the nodes and links of its patterns;
+// only the print-out spells each code out densely.
 
 #include <cstdint>
 #include <memory>

@@ -11,7 +11,8 @@
 // the cache lets each distinct pattern be labelled once per run. It is
 // process-wide and released with the other process-wide objects at the end
 // of a run; it forgets everything when a strategy of another kind is
-// installed.
+// installed. Each entry holds the code compactly, as the labels do, and is
+// made in time proportional to the pattern's nodes and links.
 
 #include <cstddef>
 #include <cstdint>
