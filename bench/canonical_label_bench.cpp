@@ -142,7 +142,7 @@ void BM_real_label(benchmark::State& state) {
       directed ? static_cast<const murex::Canonical_label_strategy&>(directed_strategy) : undirected_strategy;
   for (auto _ : state) {
     murex::Canonical_label label = strategy.make_canonical_label(*chunk);
-    benchmark::DoNotOptimize(label.code().data());
+    benchmark::DoNotOptimize(label.code().entries().data());
   }
   state.counters["nodes"] = static_cast<double>(chunk->get_node_count());
 }
@@ -155,7 +155,7 @@ void BM_plain_label(benchmark::State& state) {
   auto chunk = fixture.build(family, static_cast<int>(state.range(0)), directed);
   for (auto _ : state) {
     murex::Canonical_label label = murex::label_test::plain_real_label(*chunk, directed);
-    benchmark::DoNotOptimize(label.code().data());
+    benchmark::DoNotOptimize(label.code().entries().data());
   }
   state.counters["nodes"] = static_cast<double>(chunk->get_node_count());
 }
@@ -179,12 +179,12 @@ void BM_molecule_label(benchmark::State& state) {
   bytes_peak = before;
   {
     const murex::Canonical_label label = strategy.make_canonical_label(*chunk);
-    benchmark::DoNotOptimize(label.code().data());
+    benchmark::DoNotOptimize(label.code().entries().data());
   }
   state.counters["peak_bytes"] = static_cast<double>(bytes_peak - before);
   for (auto _ : state) {
     murex::Canonical_label label = strategy.make_canonical_label(*chunk);
-    benchmark::DoNotOptimize(label.code().data());
+    benchmark::DoNotOptimize(label.code().entries().data());
   }
   state.counters["nodes"] = static_cast<double>(pattern.node_count());
 }

@@ -49,7 +49,7 @@ void Good_pair::merge(const Good_pair& other) const {
 void Good_pair::print(std::ostream& out) const {
   for (const std::int32_t n : node_labels_) out << n << ' ';
   out << '\n';
-  for (const std::uint32_t entry : code_) out << entry << ' ';
+  code_.print(out);
   out << '\n';
   for (const auto& set : graph_numbers_) {
     out << "    ";
@@ -73,15 +73,9 @@ bool key_less(const A& a, const B& b) {
     const auto y = number_at(b, k);
     if (x != y) return x < y;
   }
-  const auto& ca = a.code();
-  const auto& cb = b.code();
-  const std::size_t n = ca.size() < cb.size() ? ca.size() : cb.size();
-  for (std::size_t k = 0; k < n; ++k) {
-    const auto x = static_cast<std::int32_t>(ca[k]);
-    const auto y = static_cast<std::int32_t>(cb[k]);
-    if (x != y) return x < y;
-  }
-  return ca.size() < cb.size();
+  const Code_difference d = first_difference(a.code(), b.code());
+  if (d.found) return static_cast<std::int32_t>(d.a) < static_cast<std::int32_t>(d.b);
+  return a.code().size() < b.code().size();
 }
 
 }  // namespace

@@ -3,13 +3,17 @@
 // with the graph numbers of each class in which it was seen. Entries are
 // never removed and their graph sets only grow; at the end of the run the
 // list writes good_pair.out with every entry the good-pair evaluation
-// function accepts.
+// function accepts. An entry holds its code compactly (label/code.h), so the
+// list costs memory in proportion to the nodes and links of its patterns;
+// only the print-out spells each code out densely.
 
 #include <cstdint>
 #include <memory>
 #include <ostream>
 #include <set>
 #include <vector>
+
+#include "label/code.h"
 
 namespace murex {
 
@@ -21,7 +25,7 @@ class Good_pair {
   explicit Good_pair(const Pair_binder& pair_type);
 
   const std::vector<std::int32_t>& node_labels() const { return node_labels_; }
-  const std::vector<std::uint32_t>& code() const { return code_; }
+  const Code& code() const { return code_; }
   // Per class, the graph numbers in ascending order, each once.
   const std::vector<std::vector<std::int32_t>>& graph_numbers() const { return graph_numbers_; }
 
@@ -32,15 +36,15 @@ class Good_pair {
 
  private:
   std::vector<std::int32_t> node_labels_;
-  std::vector<std::uint32_t> code_;
+  Code code_;  // compact; printed densely
   // Not part of the key, so it may grow while the entry sits in an ordered
   // set. Sorted vectors: four bytes a graph, and graphs mostly arrive in
   // ascending order.
   mutable std::vector<std::vector<std::int32_t>> graph_numbers_;
 };
 
-// The key order: fewer node labels first, then label numbers, then code
-// entries (signed). A canonical label can be looked up without building an entry.
+// The key order: fewer node labels first, then label numbers, then the dense
+// code entries (signed), a code that is a prefix of the other first. A canonical label can be looked up without building an entry.
 struct Good_pair_less {
   using is_transparent = void;
   bool operator()(const Good_pair& a, const Good_pair& b) const;

@@ -48,9 +48,11 @@ Resolved_code Pair_binder::link_labels_of_code() const {
   Resolved_code resolved;
   resolved.node_labels = node_labels();
   const Link_label_table& table = context_->get_owner()->link_labels();
-  resolved.link_labels.reserve(code().size());
-  for (const std::uint32_t entry : code()) {
-    resolved.link_labels.push_back(entry == 0 ? nullptr : table.label_at(static_cast<std::int32_t>(entry)));
+  resolved.indexes.reserve(code().entries().size());
+  resolved.link_labels.reserve(code().entries().size());
+  for (const Code_entry& entry : code().entries()) {
+    resolved.indexes.push_back(entry.index);
+    resolved.link_labels.push_back(table.label_at(static_cast<std::int32_t>(entry.value)));
   }
   return resolved;
 }

@@ -73,9 +73,11 @@ class Occurrence_map {
   std::vector<value_type> entries_;
 };
 
-// The node labels of a code and its entries resolved to link labels (null for 0).
+// The node labels of a code and its non-zero entries resolved to link
+// labels, in ascending index (a 0 entry names no link and is left out).
 struct Resolved_code {
   std::vector<Node_label*> node_labels;
+  std::vector<std::uint32_t> indexes;  // the dense index of each resolved entry
   std::vector<Link_label*> link_labels;
 };
 

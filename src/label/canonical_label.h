@@ -2,6 +2,8 @@
 // The canonical label of a pattern: its node labels in canonical node order
 // and its link code, one entry per ordered (directed) or unordered
 // (undirected) pair of positions holding the link label number, 0 for none.
+// The code is held compactly, its non-zero entries only (label/code.h); it is
+// written out densely, entry by entry, only when printed.
 //
 // Real labels use shell order: the code of the first k positions is a prefix
 // of the whole code. The node labels are borrowed from the node-label table
@@ -12,10 +14,9 @@
 #include <vector>
 
 #include "graph/label.h"
+#include "label/code.h"
 
 namespace murex {
-
-using Code = std::vector<std::uint32_t>;
 
 class Canonical_label {
  public:
@@ -35,7 +36,8 @@ class Canonical_label {
   Code code_;
 };
 
-// The key order: node count, then node label numbers, then code entries.
+// The key order: node count, then node label numbers, then the dense code
+// entries (unsigned), a code that is a prefix of the other first.
 bool canonical_less(const Canonical_label& a, const Canonical_label& b);
 
 struct Canonical_less {
@@ -43,7 +45,8 @@ struct Canonical_less {
   bool operator()(const Canonical_label* a, const Canonical_label* b) const { return canonical_less(*a, *b); }
 };
 
-// 0 when equal, else a[i] - b[i] (signed 32-bit) at the first difference.
+// 0 when equal, else a[i] - b[i] (signed 32-bit, on the dense entries) at the
+// first difference.
 // Codes of different lengths end the run ("lab_cmp obj1.size()!=obj2.size()").
 std::int32_t lab_cmp(const Code& a, const Code& b);
 

@@ -1,5 +1,6 @@
 #include "label/canonical_label_strategy.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -37,12 +38,16 @@ Canonical_label dummy_label(Graph& graph, bool directed) {
   Canonical_label result;
   const auto n = static_cast<std::size_t>(graph.get_node_count());
   for (std::size_t k = 1; k <= n; ++k) result.node_labels().push_back(graph.node_at(static_cast<std::int32_t>(k))->get_label());
-  result.code().assign(code_size(n, directed), 0);
+  result.code() = Code::of_size(code_size(n, directed));
+  // The last link between two nodes decides their entry.
+  std::vector<Code_entry> entries;
   for (const Edge& e : edges_of(graph)) {
     const auto a = static_cast<std::size_t>(e.a);
     const auto b = static_cast<std::size_t>(e.b);
-    result.code()[directed ? (b - 1) * n + (a - 1) : undirected_shell_index(a, b)] = e.label;
+    const std::size_t index = directed ? (b - 1) * n + (a - 1) : undirected_shell_index(a, b);
+    entries.push_back({static_cast<std::uint32_t>(index), e.label});
   }
+  result.code().assign_writes(std::move(entries));
   return result;
 }
 

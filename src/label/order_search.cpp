@@ -877,14 +877,19 @@ void Order_search::advance() {
   }
 }
 
-// The whole code of an order, shell order.
+// The whole code of an order, shell order: one entry per pair of linked
+// positions, holding the label of the last unit between them.
 Code Order_search::encode(const Order_state& s) const {
-  Code code(code_size(n_, links_.directed()), 0);
+  Code code = Code::of_size(code_size(n_, links_.directed()));
+  std::vector<Code_entry> entries;
+  entries.reserve(links_.units().size());
   for (const Pattern_unit& u : links_.units()) {
     const std::size_t p1 = s.position[as_index(u.from)] + 1;
     const std::size_t p2 = s.position[as_index(u.to)] + 1;
-    code[links_.directed() ? directed_shell_index(p1, p2) : undirected_shell_index(p1, p2)] = u.label;
+    const std::size_t index = links_.directed() ? directed_shell_index(p1, p2) : undirected_shell_index(p1, p2);
+    entries.push_back({static_cast<std::uint32_t>(index), u.label});
   }
+  code.assign_writes(std::move(entries));
   return code;
 }
 

@@ -11,13 +11,24 @@ const Twin_classes::Contact& Twin_classes::contact(const Key& key, std::uint32_t
   return contacts_[key.begin + k - 1];
 }
 
+namespace {
+
+// Three numbers in lexicographic order, compared in place (the keys of a
+// large pattern are sorted with many comparisons each).
+int compare_triples(const std::array<std::uint32_t, 3>& x, const std::array<std::uint32_t, 3>& y) {
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (x[i] != y[i]) return x[i] < y[i] ? -1 : 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int Twin_classes::compare(const Key& a, const Key& b) const {
-  if (a.node != b.node) return a.node < b.node ? -1 : 1;
+  if (const int c = compare_triples(a.node, b.node); c != 0) return c;
   const std::uint32_t n = std::min(a.length(), b.length());
   for (std::uint32_t k = 0; k < n; ++k) {
-    const Contact& x = contact(a, k);
-    const Contact& y = contact(b, k);
-    if (x != y) return x < y ? -1 : 1;
+    if (const int c = compare_triples(contact(a, k), contact(b, k)); c != 0) return c;
   }
   if (a.length() != b.length()) return a.length() < b.length() ? -1 : 1;
   return 0;

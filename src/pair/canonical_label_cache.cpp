@@ -114,13 +114,15 @@ Canonical_label Canonical_label_cache::label_of(const Pair& pair, Search_context
   }
   // Remember where each canonical position's label stands in the
   // presentation; a label not found there is not cached.
+  // (The first presented node of each label stands for it.)
+  first_of_label_.clear();
+  for (std::uint32_t k = 0; k < presented.size(); ++k) first_of_label_.emplace(presented[k], k);
   Entry entry;
   entry.positions.reserve(label.node_count());
   for (const Node_label* wanted : label.node_labels()) {
-    std::uint32_t k = 0;
-    while (k < presented.size() && presented[k] != wanted) ++k;
-    if (k == presented.size()) return label;
-    entry.positions.push_back(k);
+    const auto k = first_of_label_.find(wanted);
+    if (k == first_of_label_.end()) return label;
+    entry.positions.push_back(k->second);
   }
   entry.code = label.code();
   entries_.emplace(presentation_.key(), std::move(entry));

@@ -11,7 +11,8 @@
 // the cache lets each distinct pattern be labelled once per run. It is
 // process-wide and released with the other process-wide objects at the end
 // of a run; it forgets everything when a strategy of another kind is
-// installed.
+// installed. Each entry holds the code compactly, as the labels do, and is
+// made in time proportional to the pattern's nodes and links.
 
 #include <cstddef>
 #include <cstdint>
@@ -67,12 +68,13 @@ class Canonical_label_cache {
   struct Entry {
     // Canonical position -> presented node index (0-based) with that label.
     std::vector<std::uint32_t> positions;
-    Code code;
+    Code code;  // compact, like the label's
   };
 
   std::unordered_map<std::vector<std::uint32_t>, Entry, Key_hash> entries_;
   std::unique_ptr<std::type_index> strategy_kind_;
   Pattern_presentation presentation_;
+  std::unordered_map<const Node_label*, std::uint32_t> first_of_label_;  // scratch of label_of
   std::size_t hits_ = 0;
   std::size_t misses_ = 0;
 };

@@ -288,18 +288,17 @@ TEST_P(Link_weight_of_code, CountsEveryNonZeroEntryWithAWeight) {
 INSTANTIATE_TEST_SUITE_P(Cases, Link_weight_of_code, ::testing::ValuesIn(kWeightCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Link_weighted, CodeResolvesToLinkLabelsOfTheSearchState) {
-  const Pair_binder& binder = with_code({0, 2, 1, 0, 3});
+TEST_F(Link_weighted, CodeResolvesItsNonZeroEntriesToLinkLabelsOfTheSearchState) {
+  const Pair_binder& binder = with_code({0, 2, 1, 0, 3, 0});
   const Resolved_code resolved = binder.link_labels_of_code();
-  ASSERT_EQ(resolved.link_labels.size(), 5u);
-  EXPECT_EQ(resolved.link_labels[0], nullptr);
-  ASSERT_NE(resolved.link_labels[1], nullptr);
-  EXPECT_EQ(resolved.link_labels[1]->get_name(), "y");
-  ASSERT_NE(resolved.link_labels[2], nullptr);
-  EXPECT_EQ(resolved.link_labels[2]->get_name(), "x");
-  EXPECT_EQ(resolved.link_labels[3], nullptr);
-  ASSERT_NE(resolved.link_labels[4], nullptr);
-  EXPECT_EQ(resolved.link_labels[4]->get_name(), "z");
+  EXPECT_EQ(resolved.node_labels, binder.node_labels());
+  EXPECT_EQ(resolved.indexes, (std::vector<std::uint32_t>{1, 2, 4}));
+  ASSERT_EQ(resolved.link_labels.size(), 3u);
+  const std::vector<std::string> names = {"y", "x", "z"};
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    ASSERT_NE(resolved.link_labels[k], nullptr);
+    EXPECT_EQ(resolved.link_labels[k]->get_name(), names[k]);
+  }
 }
 
 TEST_F(Link_weighted, FunctionsScaleTheirPlainTwinsByTheWeight) {

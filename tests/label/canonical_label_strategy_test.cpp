@@ -115,7 +115,7 @@ Pattern decode_real_label(const Canonical_label& label, bool directed) {
   const std::size_t n = label.node_count();
   for (std::size_t i = 1; i <= n; ++i) {
     for (std::size_t j = directed ? 1 : i; j <= n; ++j) {
-      const std::uint32_t entry = label.code()[directed ? directed_shell_index(i, j) : undirected_shell_index(i, j)];
+      const std::uint32_t entry = label.code().at(directed ? directed_shell_index(i, j) : undirected_shell_index(i, j));
       if (entry != 0) p.links.push_back({static_cast<int>(i), static_cast<int>(j), static_cast<int>(entry)});
     }
   }
@@ -546,7 +546,7 @@ TEST_P(Real_label_property_test, DummyLabelIsTheCodeInNumberOrder) {
     const Canonical_label label = dummy_strategy(directed()).make_canonical_label(*chunk);
     EXPECT_EQ(label_numbers(label), pattern.node_labels);
     const Matrix m = adjacency(pattern, directed());
-    Code expected;
+    std::vector<std::uint32_t> expected;
     const auto size = static_cast<std::size_t>(n);
     if (directed()) {
       for (std::size_t b = 1; b <= size; ++b) {
@@ -557,7 +557,7 @@ TEST_P(Real_label_property_test, DummyLabelIsTheCodeInNumberOrder) {
         for (std::size_t lo = 1; lo <= hi; ++lo) expected.push_back(static_cast<std::uint32_t>(m[lo][hi]));
       }
     }
-    EXPECT_EQ(label.code(), expected) << "n=" << n;
+    EXPECT_EQ(label.code(), Code(expected)) << "n=" << n;
   }
 }
 

@@ -155,7 +155,7 @@ TEST_F(Canonical_label_test, ValueSemantics) {
   const Canonical_label copy(*source);
   Canonical_label assigned = make({6}, {1});
   assigned = *source;
-  source->code()[1] = 7;
+  source->code().set(1, 7);
   source->node_labels()[0] = tables.node_label(5);
   source.reset();
   for (const Canonical_label* label : {&copy, static_cast<const Canonical_label*>(&assigned)}) {

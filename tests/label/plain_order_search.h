@@ -16,6 +16,17 @@
 namespace murex::label_test {
 namespace plain {
 
+// The reference search builds and compares its codes densely.
+using Dense_code = std::vector<std::uint32_t>;
+
+// 0 when equal, else a[i] - b[i] (signed 32-bit) at the first difference; same lengths.
+inline std::int32_t dense_lab_cmp(const Dense_code& a, const Dense_code& b) {
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (a[k] != b[k]) return static_cast<std::int32_t>(a[k] - b[k]);
+  }
+  return 0;
+}
+
 // One link of the pattern: node numbers and link label number.
 struct Edge {
   std::int32_t a;
@@ -54,7 +65,7 @@ class Plain_order_search {
     if (n_ == 0) return result;
     edges_ = edges_of(graph_, false);
     std::vector<std::uint32_t> sizes = group_order(result);
-    result.code() = search(sizes);
+    result.code() = Code(search(sizes));
     return result;
   }
 
@@ -114,7 +125,7 @@ class Plain_order_search {
   }
 
   // The code of the first k positions of `order`, shell order.
-  void encode_prefix(const std::int32_t* order, std::size_t k, Code& code) {
+  void encode_prefix(const std::int32_t* order, std::size_t k, Dense_code& code) {
     positions_of(order);
     code.assign(code_size(k, directed_), 0);
     for (const Edge& e : edges_) {
@@ -127,9 +138,9 @@ class Plain_order_search {
 
   // Keeps the candidate `order` (with positions p and q exchanged) when its
   // code is at least the best of this step.
-  void offer(const std::int32_t* order, std::size_t p, std::size_t q, const Code& code) {
+  void offer(const std::int32_t* order, std::size_t p, std::size_t q, const Dense_code& code) {
     if (have_best_) {
-      const std::int32_t c = lab_cmp(code, best_);
+      const std::int32_t c = dense_lab_cmp(code, best_);
       if (c < 0) return;
       if (c > 0) {
         next_.clear();
@@ -144,14 +155,14 @@ class Plain_order_search {
     std::swap(next_[at + p], next_[at + q]);
   }
 
-  Code search(std::vector<std::uint32_t>& sizes) {
+  Dense_code search(std::vector<std::uint32_t>& sizes) {
     orders_ = start_;
     std::size_t fixed = 0;  // P
     std::size_t group = 0;
     std::vector<std::uint32_t> table;
     std::vector<std::size_t> alive;  // candidate indexes still alive, ascending
     std::vector<std::size_t> written;
-    Code shell;
+    Dense_code shell;
     for (;;) {
       const std::size_t g = sizes[group];
       const std::size_t count = orders_.size() / n_;
@@ -207,7 +218,7 @@ class Plain_order_search {
         ++fixed;
         --sizes[group];
       } else {
-        Code code;
+        Dense_code code;
         for (std::size_t o = 0; o < count; ++o) {
           const std::int32_t* order = &orders_[o * n_];
           encode_prefix(order, fixed + 1, code);
@@ -229,7 +240,7 @@ class Plain_order_search {
   std::vector<std::int32_t> orders_;  // flat: N node numbers per order
   std::vector<std::int32_t> next_;
   std::vector<std::size_t> position_;
-  Code best_;
+  Dense_code best_;
   bool have_best_ = false;
 };
 
