@@ -22,7 +22,22 @@ int compare_triples(const std::array<std::uint32_t, 3>& x, const std::array<std:
   return 0;
 }
 
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+  return h * 0xff51afd7ed558ccdULL;
+}
+
+std::uint64_t mix_triple(std::uint64_t h, const std::array<std::uint32_t, 3>& t) {
+  return mix(mix(mix(h, t[0]), t[1]), t[2]);
+}
+
 }  // namespace
+
+std::uint64_t Twin_classes::hash(const Key& key) const {
+  std::uint64_t h = mix_triple(key.length(), key.node);
+  for (std::uint32_t k = 0; k < key.length(); ++k) h = mix_triple(h, contact(key, k));
+  return h;
+}
 
 int Twin_classes::compare(const Key& a, const Key& b) const {
   if (const int c = compare_triples(a.node, b.node); c != 0) return c;
@@ -90,14 +105,31 @@ const std::vector<std::int32_t>& Twin_classes::find(const Pattern_links& links) 
       keys_.push_back({node, begin, size, true, at, self, x});
     }
   }
-  std::sort(keys_.begin(), keys_.end(), [&](const Key& a, const Key& b) { return compare(a, b) < 0; });
+  // Nodes with equal keys are twins. Equal keys are found through a hash
+  // table (sorting the keys would compare long contact lists over and over);
+  // keys of one hash are compared in full, so a collision joins nothing.
   parent_.resize(n + 1);
   std::iota(parent_.begin(), parent_.end(), 0);
-  for (std::size_t k = 1; k < keys_.size(); ++k) {
-    if (compare(keys_[k], keys_[k - 1]) != 0) continue;
-    const std::int32_t a = root(keys_[k - 1].owner);
-    const std::int32_t b = root(keys_[k].owner);
-    if (a != b) parent_[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+  std::size_t capacity = 16;
+  while (capacity < 2 * keys_.size()) capacity *= 2;
+  slots_.assign(capacity, empty_slot);
+  hashes_.resize(keys_.size());
+  for (std::size_t k = 0; k < keys_.size(); ++k) {
+    const Key& key = keys_[k];
+    const std::uint64_t h = hash(key);
+    hashes_[k] = h;
+    for (std::size_t at = h & (capacity - 1);; at = (at + 1) & (capacity - 1)) {
+      const std::uint32_t other = slots_[at];
+      if (other == empty_slot) {
+        slots_[at] = static_cast<std::uint32_t>(k);
+        break;
+      }
+      if (hashes_[other] != h || compare(keys_[other], key) != 0) continue;
+      const std::int32_t a = root(keys_[other].owner);
+      const std::int32_t b = root(key.owner);
+      if (a != b) parent_[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+      break;
+    }
   }
   for (std::size_t k = 1; k <= n; ++k) parent_[k] = root(static_cast<std::int32_t>(k));
   return parent_;

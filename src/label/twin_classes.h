@@ -41,12 +41,17 @@ class Twin_classes {
 
   const Contact& contact(const Key& key, std::uint32_t k) const;
   int compare(const Key& a, const Key& b) const;
+  std::uint64_t hash(const Key& key) const;
   std::int32_t root(std::int32_t x);
 
   std::vector<Contact> contacts_;
   std::vector<Key> keys_;
   std::vector<std::uint32_t> both_ways_;
   std::vector<std::int32_t> parent_;
+  // Open addressing over the keys: a key index per slot.
+  static constexpr std::uint32_t empty_slot = 0xffffffffU;
+  std::vector<std::uint32_t> slots_;
+  std::vector<std::uint64_t> hashes_;  // by key
 };
 
 // The classes of one pattern (see Twin_classes::find).
