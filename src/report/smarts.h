@@ -2,8 +2,9 @@
 // SMARTS for chemistry-labelled patterns (see molecule.h for which patterns
 // are, and how their atoms and bonds are read): RDKit's SMARTS of the
 // pattern's molecule. Every bond is written, and disconnected parts are
-// joined by '.'. Atoms are written depth first from position 1, so the
-// string is the same for the same pattern.
+// joined by '.'. RDKit writes the atoms depth first from position 1 in an
+// order fixed by the positions, so the string is the same for the same
+// pattern.
 
 #include <optional>
 #include <string>
