@@ -6,11 +6,20 @@
 
 #include <cerrno>
 
+#include "report/molecule.h"
 #include "report/text_escape.h"
 
 extern char** environ;
 
 namespace murex::report {
+
+std::optional<std::string> chemistry_svg(const Pattern& pattern) {
+  std::vector<Named_link> links;
+  for (const Pattern_link& link : pattern.links) links.push_back({link.from, link.to, link.label});
+  const auto molecule = pattern_molecule(pattern.nodes, links);
+  if (!molecule) return std::nullopt;
+  return molecule_svg(*molecule);
+}
 
 std::string pattern_dot(const Pattern& pattern, bool directed) {
   const std::string id = "p" + std::to_string(pattern.index);

@@ -1,14 +1,20 @@
 #pragma once
-// Drawings of patterns: Graphviz DOT text with the real label names, and
-// rendering DOT files to SVG by running the Graphviz `dot` program.
+// Drawings of patterns: chemistry patterns drawn by RDKit as structure
+// formulas; the others as Graphviz DOT text with the real label names,
+// rendered to SVG by running the Graphviz `dot` program.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "report/report_model.h"
 
 namespace murex::report {
+
+// The SVG file's text of a chemistry-labelled pattern (see molecule.h) drawn
+// by RDKit; std::nullopt for other patterns.
+std::optional<std::string> chemistry_svg(const Pattern& pattern);
 
 // The DOT text of `pattern` (a digraph in directed runs). Node and edge ids
 // carry the pattern number so that several drawings can share one page.

@@ -21,7 +21,8 @@ const char* report_usage() {
          "  --map FILE      graph mapping written by murex-convert (default RUN_DIR/graph_map.tsv\n"
          "                  when it exists): adds source identities to the results\n"
          "  -o DIR          output folder\n"
-         "  --dot PROGRAM   the Graphviz program that renders SVG (default dot)\n"
+         "  --dot PROGRAM   the Graphviz program that draws the patterns that are not chemistry\n"
+         "                  (default dot; chemistry patterns are drawn by RDKit)\n"
          "  --dummy-labels  the run used -d 3 (directed graphs, dummy canonical labels)\n"
          "  -j THREADS      threads for the exact support (default: every core)\n"
          "  -h, --help      this text\n";

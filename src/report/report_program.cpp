@@ -153,8 +153,16 @@ void write_report(const Report& report, const Report_options& options, const fs:
   fs::create_directory(drawings_dir);
   std::vector<Pattern_drawing> drawings;
   std::vector<fs::path> dot_files;
+  std::vector<std::size_t> dot_drawn;  // positions in report.patterns of the patterns Graphviz draws
   for (const Pattern& pattern : report.patterns) {
     const std::string name = "pattern_" + std::to_string(pattern.index);
+    // Chemistry patterns are drawn by RDKit, as structure formulas; the others by Graphviz.
+    if (const auto svg = chemistry_svg(pattern)) {
+      output.write("patterns/" + name + ".svg", *svg);
+      drawings.push_back({inline_svg(*svg), ""});
+      continue;
+    }
+    dot_drawn.push_back(drawings.size());
     drawings.push_back({"", pattern_dot(pattern, report.directed)});
     dot_files.push_back(drawings_dir / (name + ".dot"));
     output.write("patterns/" + name + ".dot", drawings.back().dot);
@@ -171,7 +179,7 @@ void write_report(const Report& report, const Report_options& options, const fs:
     for (std::size_t k = 0; k < dot_files.size(); ++k) {
       fs::path svg = dot_files[k];
       svg.replace_extension(".svg");
-      if (fs::exists(svg)) drawings[k].svg = inline_svg(read_whole_file(svg));
+      if (fs::exists(svg)) drawings[dot_drawn[k]].svg = inline_svg(read_whole_file(svg));
     }
   }
 

@@ -43,9 +43,7 @@ TEST(Report_program, ChemistryRunWithMapping) {
   make_run(scratch, "chem", chem_args);
   const auto result = run_report(scratch.path(), {"."});
   ASSERT_EQ(result.status, 0) << result.err;
-  if (fs::exists("/usr/bin/dot")) {
-    EXPECT_EQ(result.err, "");  // otherwise one warning about the drawings
-  }
+  EXPECT_EQ(result.err, "");
   const fs::path out = scratch.path() / "report";
 
   // Every pattern, checked by hand against the data files: names, links,
@@ -89,8 +87,14 @@ TEST(Report_program, ChemistryRunWithMapping) {
   EXPECT_NE(json.find("\"smarts\": \"[#6](-[#7])=[#8]\""), std::string::npos);
   EXPECT_NE(json.find("{\"class\": 1, \"file\": \"inactive.txt\", \"graphs\": 2}"), std::string::npos);
 
-  for (int k = 1; k <= 8; ++k) EXPECT_TRUE(fs::exists(out / "patterns" / ("pattern_" + std::to_string(k) + ".dot")));
-  EXPECT_FALSE(fs::exists(out / "patterns" / "pattern_9.dot"));
+  // Chemistry patterns are drawn by RDKit, without Graphviz.
+  for (int k = 1; k <= 8; ++k) {
+    const fs::path drawing = out / "patterns" / ("pattern_" + std::to_string(k));
+    EXPECT_NE(read_file(drawing.string() + ".svg").find("xmlns:rdkit="), std::string::npos) << k;
+    EXPECT_FALSE(fs::exists(drawing.string() + ".dot")) << k;
+  }
+  EXPECT_FALSE(fs::exists(out / "patterns" / "pattern_9.svg"));
+  EXPECT_EQ(count_of(read_file(out / "report.html"), "<svg"), 8u);
   // Nothing of the staging folder is left behind.
   for (const auto& entry : fs::directory_iterator(out)) {
     EXPECT_NE(entry.path().filename().string().rfind(".murex-report", 0), 0u) << entry.path();
@@ -169,27 +173,28 @@ TEST(Report_program, DirectedRunWithDummyLabels) {
                       }));
 }
 
+// Patterns that are no molecules are drawn by Graphviz.
 TEST(Report_program, DrawsSvgWithGraphviz) {
   if (!fs::exists("/usr/bin/dot") && !fs::exists("/usr/local/bin/dot")) GTEST_SKIP() << "Graphviz dot is not installed";
   Scratch_dir scratch;
-  make_run(scratch, "chem", chem_args);
-  const auto result = run_report(scratch.path(), {"."});
+  make_run(scratch, "directed", directed_args);
+  const auto result = run_report(scratch.path(), {".", "-f", "one.txt,two.txt"});
   ASSERT_EQ(result.status, 0) << result.err;
   const fs::path patterns = scratch.path() / "report" / "patterns";
-  const std::string svg = read_file(patterns / "pattern_8.svg");
+  const std::string svg = read_file(patterns / "pattern_7.svg");
   EXPECT_NE(svg.find("<svg"), std::string::npos);
-  EXPECT_NE(svg.find(">double</text>"), std::string::npos);
-  EXPECT_FALSE(fs::exists(patterns / "pattern_8.dot.svg"));
+  EXPECT_NE(svg.find(">c&amp;d</text>"), std::string::npos);
+  EXPECT_FALSE(fs::exists(patterns / "pattern_7.dot.svg"));
   const std::string html = read_file(scratch.path() / "report" / "report.html");
-  EXPECT_EQ(count_of(html, "<svg"), 8u);
+  EXPECT_EQ(count_of(html, "<svg"), 7u);
   EXPECT_EQ(html.find("<?xml"), std::string::npos);
   EXPECT_EQ(html.find("<pre class=\"dot\">"), std::string::npos);
 }
 
 TEST(Report_program, KeepsDotFilesWhenGraphvizIsMissing) {
   Scratch_dir scratch;
-  make_run(scratch, "chem", chem_args);
-  const auto result = run_report(scratch.path(), {".", "--dot", "/nonexistent/dot"});
+  make_run(scratch, "directed", directed_args);
+  const auto result = run_report(scratch.path(), {".", "-f", "one.txt,two.txt", "--dot", "/nonexistent/dot"});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(count_of(result.err, "warning"), 1u) << result.err;
   EXPECT_NE(result.err.find("/nonexistent/dot"), std::string::npos);
@@ -197,7 +202,7 @@ TEST(Report_program, KeepsDotFilesWhenGraphvizIsMissing) {
   EXPECT_TRUE(fs::exists(patterns / "pattern_1.dot"));
   EXPECT_FALSE(fs::exists(patterns / "pattern_1.svg"));
   const std::string html = read_file(scratch.path() / "report" / "report.html");
-  EXPECT_EQ(count_of(html, "<pre class=\"dot\">"), 8u);
+  EXPECT_EQ(count_of(html, "<pre class=\"dot\">"), 7u);
   EXPECT_EQ(html.find("<svg"), std::string::npos);
 }
 
@@ -322,8 +327,7 @@ TEST(Report_program, ExactSupportOfARealRun) {
   const auto run = murex::test::run_in(
       scratch.path(), {"-c", "2", "-f", "class_nonmutagenic.txt,class_mutagenic.txt", "-d", "0", "-b", "1"});
   ASSERT_EQ(run.status, 0) << run.err;
-  // No drawings (a Graphviz program that does not exist): only the sets matter here.
-  const auto result = run_report(scratch.path(), {".", "--dot", "/nonexistent/dot"});
+  const auto result = run_report(scratch.path(), {"."});
   ASSERT_EQ(result.status, 0) << result.err;
   const fs::path out = scratch.path() / "report";
   const auto rows = parse_csv(read_file(out / "patterns.csv"));
