@@ -36,6 +36,27 @@ void Good_pair::add_graph(std::int32_t class_index, std::int32_t graph_number) c
   if (*at != graph_number) numbers.insert(at, graph_number);
 }
 
+void Good_pair::add_graphs(std::int32_t class_index, std::span<const std::int32_t> graph_numbers) const {
+  auto& numbers = graph_numbers_[static_cast<std::size_t>(class_index)];
+  const auto old_size = static_cast<std::ptrdiff_t>(numbers.size());
+  if (graph_numbers.size() * 8 >= numbers.size()) {
+    // Many graphs: one walk along both lists finds the absent ones.
+    // (Indexes, not iterators: appending may move the list.)
+    std::ptrdiff_t at = 0;
+    for (const std::int32_t graph : graph_numbers) {
+      while (at != old_size && numbers[static_cast<std::size_t>(at)] < graph) ++at;
+      if (at == old_size || numbers[static_cast<std::size_t>(at)] != graph) numbers.push_back(graph);
+    }
+  } else {
+    for (const std::int32_t graph : graph_numbers) {
+      if (!std::binary_search(numbers.begin(), numbers.begin() + old_size, graph)) numbers.push_back(graph);
+    }
+  }
+  if (numbers.end() - numbers.begin() > old_size && old_size > 0 && numbers[static_cast<std::size_t>(old_size)] < numbers[static_cast<std::size_t>(old_size) - 1]) {
+    std::inplace_merge(numbers.begin(), numbers.begin() + old_size, numbers.end());
+  }
+}
+
 void Good_pair::merge(const Good_pair& other) const {
   for (std::size_t i = 0; i < graph_numbers_.size() && i < other.graph_numbers_.size(); ++i) {
     std::vector<std::int32_t> both;
@@ -99,10 +120,11 @@ void Good_pair_list::record(const Pair_binder& pair_type) {
     return;
   }
   // Merge the pair type's graphs straight in, without building an entry.
+  std::vector<std::int32_t> graphs;
   for (std::size_t i = 0; i < pair_type.class_count(); ++i) {
-    for (const auto& entry : pair_type.occurrences_of(static_cast<std::int32_t>(i))) {
-      found->add_graph(static_cast<std::int32_t>(i), entry.first);
-    }
+    graphs.clear();
+    for (const auto& entry : pair_type.occurrences_of(static_cast<std::int32_t>(i))) graphs.push_back(entry.first);
+    found->add_graphs(static_cast<std::int32_t>(i), graphs);
   }
 }
 
@@ -112,6 +134,15 @@ void Good_pair_list::record(const Pair_binder& pair_type, std::int32_t class_ind
     found = good_pairs_.insert(Good_pair(pair_type)).first;
   }
   found->add_graph(class_index, graph_number);
+}
+
+void Good_pair_list::record(const Pair_binder& pair_type, std::int32_t class_index,
+                            std::span<const std::int32_t> graph_numbers) {
+  auto found = good_pairs_.find(static_cast<const Canonical_label&>(pair_type));
+  if (found == good_pairs_.end()) {
+    found = good_pairs_.insert(Good_pair(pair_type)).first;
+  }
+  found->add_graphs(class_index, graph_numbers);
 }
 
 void Good_pair_list::write(std::ostream& out) const {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <ostream>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "label/code.h"
@@ -32,6 +33,8 @@ class Good_pair {
   // Adds the graph numbers of an entry of the same key.
   void merge(const Good_pair& other) const;
   void add_graph(std::int32_t class_index, std::int32_t graph_number) const;
+  // Adds graphs given in ascending order, each once, merging them in one pass.
+  void add_graphs(std::int32_t class_index, std::span<const std::int32_t> graph_numbers) const;
   void print(std::ostream& out) const;
 
  private:
@@ -62,6 +65,8 @@ class Good_pair_list {
   // Adds the pair type's pattern with one graph it has just gained; the same
   // as `record` when every earlier graph was recorded when it was gained.
   void record(const Pair_binder& pair_type, std::int32_t class_index, std::int32_t graph_number);
+  // The same for several graphs of one class just gained (ascending, each once).
+  void record(const Pair_binder& pair_type, std::int32_t class_index, std::span<const std::int32_t> graph_numbers);
   // "Good_pairs \n", then every accepted entry with its "evaluation= " line.
   void write(std::ostream& out) const;
   const std::set<Good_pair, Good_pair_less>& good_pairs() const { return good_pairs_; }

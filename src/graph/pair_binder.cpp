@@ -30,6 +30,14 @@ std::pair<Occurrence_map::iterator, bool> Pair_binder::add_occurrence(std::int32
   return result;
 }
 
+void Pair_binder::add_occurrences(std::int32_t class_index, std::span<const std::int32_t> graphs,
+                                  std::vector<std::int32_t>& added) {
+  auto& map = occurrences_[static_cast<std::size_t>(class_index)];
+  const bool was_empty = map.empty();
+  map.add_sorted(graphs, added);
+  if (was_empty && !map.empty()) ++nonempty_classes_;
+}
+
 bool Pair_binder::remove_occurrence(std::int32_t graph, std::int32_t class_index) {
   auto& map = occurrences_[static_cast<std::size_t>(class_index)];
   const auto found = map.find(graph);

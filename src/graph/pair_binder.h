@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <utility>
 #include <memory>
+#include <span>
 #include <ostream>
 #include <vector>
 
@@ -62,6 +63,33 @@ class Occurrence_map {
   }
   // Appends an entry known to follow every present one.
   void append(std::int32_t graph, std::int32_t count) { entries_.emplace_back(graph, count); }
+  // Adds one occurrence for each graph of `graphs` (ascending, repeats
+  // allowed) and appends the graphs that were absent to `added`, ascending.
+  // The absent ones are merged in at once, so a batch costs one pass over
+  // the entries however many of them land in the middle.
+  void add_sorted(std::span<const std::int32_t> graphs, std::vector<std::int32_t>& added) {
+    const std::size_t old_size = entries_.size();
+    for (std::size_t k = 0; k < graphs.size();) {
+      const std::int32_t graph = graphs[k];
+      std::int32_t count = 1;
+      while (k + static_cast<std::size_t>(count) < graphs.size() && graphs[k + static_cast<std::size_t>(count)] == graph) {
+        ++count;
+      }
+      k += static_cast<std::size_t>(count);
+      const auto at = std::lower_bound(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(old_size), graph,
+                                       [](const value_type& e, std::int32_t g) { return e.first < g; });
+      if (at != entries_.begin() + static_cast<std::ptrdiff_t>(old_size) && at->first == graph) {
+        at->second += count;
+      } else {
+        entries_.emplace_back(graph, count);
+        added.push_back(graph);
+      }
+    }
+    if (entries_.size() > old_size && old_size > 0 && entries_[old_size].first < entries_[old_size - 1].first) {
+      std::inplace_merge(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(old_size), entries_.end(),
+                         [](const value_type& a, const value_type& b) { return a.first < b.first; });
+    }
+  }
   void reserve(std::size_t n) { entries_.reserve(n); }
 
  private:
@@ -97,6 +125,9 @@ class Pair_binder : public Canonical_label {
 
   // Inserts (graph, 1) when absent; otherwise reports the entry for the caller to raise.
   std::pair<Occurrence_map::iterator, bool> add_occurrence(std::int32_t graph_number, std::int32_t class_index);
+  // One occurrence for each of `graphs` (ascending, repeats allowed) in the
+  // class; the graphs new to the pair type are appended to `added`, ascending.
+  void add_occurrences(std::int32_t class_index, std::span<const std::int32_t> graphs, std::vector<std::int32_t>& added);
   // Lowers the count, erasing the entry at 0. True exactly when an entry was
   // erased and afterwards no class holds any entry.
   bool remove_occurrence(std::int32_t graph_number, std::int32_t class_index);

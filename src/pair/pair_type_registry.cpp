@@ -1,5 +1,7 @@
 #include "pair/pair_type_registry.h"
 
+#include <algorithm>
+
 #include "eval/good_pair_list.h"
 #include "pair/canonical_label_cache.h"
 #include "graph/chunk.h"
@@ -67,6 +69,21 @@ bool Pair_type_registry::add_occurrence(Pair_binder& pair_type, std::int32_t gra
   return inserted;
 }
 
+void Pair_type_registry::add_occurrences(Pair_binder& pair_type, const std::vector<Occurrence>& occurrences,
+                                         bool report) {
+  by_class_.resize(pair_type.class_count());
+  for (auto& graphs : by_class_) graphs.clear();
+  for (const Occurrence& o : occurrences) by_class_[static_cast<std::size_t>(o.class_index)].push_back(o.graph_number);
+  for (std::size_t c = 0; c < by_class_.size(); ++c) {
+    auto& graphs = by_class_[c];
+    if (graphs.empty()) continue;
+    if (!std::is_sorted(graphs.begin(), graphs.end())) std::sort(graphs.begin(), graphs.end());
+    added_.clear();
+    pair_type.add_occurrences(static_cast<std::int32_t>(c), graphs, added_);
+    if (report && !added_.empty()) Good_pair_list::instance().record(pair_type, static_cast<std::int32_t>(c), added_);
+  }
+}
+
 bool Pair_type_registry::count_unit(const Unit_pattern& unit, std::int32_t graph, std::int32_t class_index) {
   // A pair record is made only when no pair type holds the pattern yet.
   if (const auto found = by_record_.find(unit); found != by_record_.end()) {
@@ -93,13 +110,12 @@ void Pair_type_registry::apply_changes() {
   while (Countable_pair* pair = context_->next_created()) {
     // A countable pair compares like the record copied from it.
     if (Pair_binder* found = fast_lookup(*pair)) {
-      Pair_binder* pair_type = writable(found);
-      for (const Occurrence& o : pair->occurrences()) add_occurrence(*pair_type, o.graph_number, o.class_index, true);
+      add_occurrences(*writable(found), pair->occurrences(), true);
       continue;
     }
     bool created = false;
     Pair_binder* pair_type = slow_path(*pair, created);
-    for (const Occurrence& o : pair->occurrences()) add_occurrence(*pair_type, o.graph_number, o.class_index, false);
+    add_occurrences(*pair_type, pair->occurrences(), false);
     Good_pair_list::instance().record(*pair_type);
     add_record(*pair_type, factory->copy_pair(*pair));
   }

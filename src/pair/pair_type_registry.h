@@ -24,6 +24,7 @@
 #include <set>
 
 #include "graph/pair_binder.h"
+#include "pair/countable_pair.h"
 
 namespace murex {
 
@@ -79,6 +80,9 @@ class Pair_type_registry {
   // Adds one occurrence; reports the pair type when the graph is new to it
   // (when `report` is set).
   static bool add_occurrence(Pair_binder& pair_type, std::int32_t graph_number, std::int32_t class_index, bool report);
+  // The same for every occurrence of a countable pair at once (one merge per
+  // class, however many graphs land among those the pair type holds).
+  void add_occurrences(Pair_binder& pair_type, const std::vector<Occurrence>& occurrences, bool report);
   void erase(Pair_binder* pair_type);
 
   std::set<Held, By_label> pair_types_;
@@ -88,6 +92,9 @@ class Pair_type_registry {
   // Whether another registry may hold some of these pair types: set on both
   // sides of a clone, it spares a registry never cloned the look-ups.
   mutable bool sharing_ = false;
+  // Scratch for add_occurrences.
+  std::vector<std::vector<std::int32_t>> by_class_;
+  std::vector<std::int32_t> added_;
   Search_context* context_;
 };
 

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -112,6 +115,33 @@ TEST_F(Good_pairs, RecordingOneGainedGraphMergesLikeAWholeRecord) {
   list.record(pair_type({{3, 5}, {0, 2, 0}, {{{5, 1}}, {}}}));
   ASSERT_EQ(list.good_pairs().size(), 1u);
   EXPECT_EQ(list.good_pairs().begin()->graph_numbers(), (Graph_sets{{3, 5}, {2}}));
+}
+
+TEST_F(Good_pairs, RecordingGainedGraphsInABatchMergesLikeOneAtATime) {
+  // Batches small and large against the entry's list (both ways of finding
+  // the absent graphs), landing before, among and after the graphs it has.
+  std::mt19937 random(11);
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    Good_pair_list::release();
+    std::set<std::int32_t> start;
+    const int present = 1 + static_cast<int>(random() % 30);
+    for (int k = 0; k < present; ++k) start.insert(static_cast<std::int32_t>(1 + random() % 60));
+    std::vector<std::pair<std::int32_t, std::int32_t>> counts;
+    for (const std::int32_t g : start) counts.emplace_back(g, 1);
+    Pair_binder& binder = pair_type({{3, 5}, {0, 2, 0}, {counts, {}}});
+    Good_pair_list& list = Good_pair_list::instance();
+    list.record(binder);
+    std::set<std::int32_t> gained;
+    const int n = 1 + static_cast<int>(random() % (round % 2 == 0 ? 3 : 40));
+    for (int k = 0; k < n; ++k) gained.insert(static_cast<std::int32_t>(1 + random() % 60));
+    const std::vector<std::int32_t> batch(gained.begin(), gained.end());
+    list.record(binder, 0, batch);
+    std::vector<std::int32_t> expected;
+    std::set_union(start.begin(), start.end(), gained.begin(), gained.end(), std::back_inserter(expected));
+    ASSERT_EQ(list.good_pairs().size(), 1u);
+    EXPECT_EQ(list.good_pairs().begin()->graph_numbers()[0], expected);
+  }
 }
 
 TEST_F(Good_pairs, EntriesAreKeptInKeyOrder) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <random>
 
 #include "graph/pair_binder.h"
@@ -117,6 +119,48 @@ TEST_F(PairBinderTest, RemovingABatchMatchesRemovingOneAtATime) {
     EXPECT_EQ(batch.remove_occurrences(removals), nowhere);
     EXPECT_EQ(entries(batch, 0), entries(single, 0));
     EXPECT_EQ(entries(batch, 1), entries(single, 1));
+  }
+}
+
+TEST_F(PairBinderTest, AddingABatchMatchesAddingOneAtATime) {
+  // Random existing entries and random sorted batches with repeats: the batch
+  // leaves the same counts and names exactly the graphs that were new, in
+  // ascending order, whether they land before, among or after the others.
+  std::mt19937 random(5);
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    Pair_binder batch(&env.context);
+    Pair_binder single(&env.context);
+    const int present = static_cast<int>(random() % 6);
+    for (int k = 0; k < present; ++k) {
+      const auto g = static_cast<std::int32_t>(1 + random() % 20);
+      count(batch, g, 0);
+      count(single, g, 0);
+    }
+    std::vector<std::int32_t> graphs;
+    const int n = 1 + static_cast<int>(random() % 10);
+    for (int k = 0; k < n; ++k) graphs.push_back(static_cast<std::int32_t>(1 + random() % 20));
+    std::sort(graphs.begin(), graphs.end());
+    std::vector<std::int32_t> added_one_at_a_time;
+    for (const std::int32_t g : graphs) {
+      auto [at, inserted] = single.add_occurrence(g, 0);
+      if (inserted) {
+        added_one_at_a_time.push_back(g);
+      } else {
+        ++at->second;
+      }
+    }
+    std::vector<std::int32_t> added;
+    batch.add_occurrences(0, graphs, added);
+    EXPECT_EQ(added, added_one_at_a_time);
+    EXPECT_EQ(entries(batch, 0), entries(single, 0));
+    // Removing everything again tells "nowhere" for both, so the batch
+    // counted the class as occupied.
+    std::vector<Occurrence> all;
+    for (const auto& [g, c] : entries(single, 0)) {
+      for (std::int32_t k = 0; k < c; ++k) all.push_back({0, g});
+    }
+    EXPECT_TRUE(batch.remove_occurrences(all));
   }
 }
 
