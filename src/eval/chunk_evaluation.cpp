@@ -34,11 +34,6 @@ double as_double(std::uint32_t v) { return static_cast<double>(v); }
 // (o - 1) / o with o - 1 in unsigned arithmetic.
 double occurrence_share(std::uint32_t o) { return as_double(o - 1) / as_double(o); }
 
-std::unique_ptr<Chunk_evaluation_holder>& slot() {
-  static std::unique_ptr<Chunk_evaluation_holder> holder;
-  return holder;
-}
-
 // One line of efrl.ini. Lines are read whole; a last line without its line
 // end is not used. Returns false when no further line exists.
 bool read_weight_line(std::istream& in, std::string& line) {
@@ -124,13 +119,5 @@ double Gini::evaluate(const Pair_binder& pair_type) const {
         return static_cast<std::uint32_t>(pair_type.occurrences_of(static_cast<std::int32_t>(i)).size());
       });
 }
-
-Chunk_evaluation_holder& Chunk_evaluation_holder::instance() {
-  auto& s = slot();
-  if (!s) s = std::make_unique<Chunk_evaluation_holder>();
-  return *s;
-}
-
-void Chunk_evaluation_holder::release() { slot().reset(); }
 
 }  // namespace murex

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "run/process_wide.h"
+
 namespace murex {
 
 class Pair_binder;
@@ -87,10 +89,8 @@ class Gini final : public Chunk_evaluation_function {
   double evaluate(const Pair_binder& pair_type) const override;
 };
 
-class Chunk_evaluation_holder {
+class Chunk_evaluation_holder : public Process_wide<Chunk_evaluation_holder> {
  public:
-  static Chunk_evaluation_holder& instance();
-  static void release();
 
   void set_function(std::unique_ptr<Chunk_evaluation_function> function) { function_ = std::move(function); }
   void set_threshold(double threshold) { function_->set_threshold(threshold); }

@@ -10,7 +10,6 @@
 namespace murex {
 namespace {
 
-
 // Entropy in bits of a vector of class counts.
 double entropy(const std::vector<double>& v) {
   double sum = 0.0;
@@ -21,11 +20,6 @@ double entropy(const std::vector<double>& v) {
     h -= (x / sum) * (std::log(x / sum) / std::log(2.0));
   }
   return h;
-}
-
-std::unique_ptr<Good_pair_evaluation_holder>& slot() {
-  static std::unique_ptr<Good_pair_evaluation_holder> holder;
-  return holder;
 }
 
 }  // namespace
@@ -109,13 +103,5 @@ std::unique_ptr<Good_pair_evaluation_function> make_good_pair_function(const std
   if (name == "info_gain") return std::make_unique<Info_gain>();
   return nullptr;
 }
-
-Good_pair_evaluation_holder& Good_pair_evaluation_holder::instance() {
-  auto& s = slot();
-  if (!s) s = std::make_unique<Good_pair_evaluation_holder>();
-  return *s;
-}
-
-void Good_pair_evaluation_holder::release() { slot().reset(); }
 
 }  // namespace murex

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "run/process_wide.h"
+
 namespace murex {
 
 class Good_pair;
@@ -64,10 +66,8 @@ class Norm_prb final : public Good_pair_evaluation_function {
 // "info_gain", "norm_prb"), or null for any other name.
 std::unique_ptr<Good_pair_evaluation_function> make_good_pair_function(const std::string& name);
 
-class Good_pair_evaluation_holder {
+class Good_pair_evaluation_holder : public Process_wide<Good_pair_evaluation_holder> {
  public:
-  static Good_pair_evaluation_holder& instance();
-  static void release();
 
   void set_function(std::unique_ptr<Good_pair_evaluation_function> function) { function_ = std::move(function); }
   void set_threshold(double threshold) { function_->set_threshold(threshold); }

@@ -7,13 +7,6 @@
 #include "graph/pair_binder.h"
 
 namespace murex {
-namespace {
-std::unique_ptr<Good_pair_list>& slot() {
-  static std::unique_ptr<Good_pair_list> list;
-  return list;
-}
-}  // namespace
-
 Good_pair::Good_pair(const Pair_binder& pair_type)
     : code_(pair_type.code()), graph_numbers_(pair_type.class_count()) {
   node_labels_.reserve(pair_type.node_labels().size());
@@ -104,14 +97,6 @@ bool key_less(const A& a, const B& b) {
 bool Good_pair_less::operator()(const Good_pair& a, const Good_pair& b) const { return key_less(a, b); }
 bool Good_pair_less::operator()(const Good_pair& a, const Canonical_label& b) const { return key_less(a, b); }
 bool Good_pair_less::operator()(const Canonical_label& a, const Good_pair& b) const { return key_less(a, b); }
-
-Good_pair_list& Good_pair_list::instance() {
-  auto& s = slot();
-  if (!s) s = std::make_unique<Good_pair_list>();
-  return *s;
-}
-
-void Good_pair_list::release() { slot().reset(); }
 
 void Good_pair_list::record(const Pair_binder& pair_type) {
   const auto found = good_pairs_.find(static_cast<const Canonical_label&>(pair_type));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "label/code.h"
+#include "run/process_wide.h"
 
 namespace murex {
 
@@ -55,10 +56,8 @@ struct Good_pair_less {
   bool operator()(const Canonical_label& a, const Good_pair& b) const;
 };
 
-class Good_pair_list {
+class Good_pair_list : public Process_wide<Good_pair_list> {
  public:
-  static Good_pair_list& instance();
-  static void release();
 
   // Adds the pair type's pattern with every graph it holds.
   void record(const Pair_binder& pair_type);

@@ -51,11 +51,6 @@ Canonical_label dummy_label(Graph& graph, bool directed) {
   return result;
 }
 
-std::unique_ptr<Canonical_label_strategy_holder>& holder_slot() {
-  static std::unique_ptr<Canonical_label_strategy_holder> holder;
-  return holder;
-}
-
 }  // namespace
 
 Canonical_label_strategy_for_directed::Canonical_label_strategy_for_directed()
@@ -84,13 +79,6 @@ Canonical_label Dummy_canonical_label_strategy_for_undirected::make_canonical_la
   return dummy_label(graph, false);
 }
 
-Canonical_label_strategy_holder& Canonical_label_strategy_holder::instance() {
-  auto& slot = holder_slot();
-  if (!slot) slot = std::make_unique<Canonical_label_strategy_holder>();
-  return *slot;
-}
-
-void Canonical_label_strategy_holder::release() { holder_slot().reset(); }
 
 void Canonical_label_strategy_holder::set(std::unique_ptr<Canonical_label_strategy> strategy) {
   if (strategy_) MUREX_INTERNAL_ERROR();

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "label/canonical_label.h"
+#include "run/process_wide.h"
 
 namespace murex {
 
@@ -56,10 +57,8 @@ class Dummy_canonical_label_strategy_for_undirected final : public Canonical_lab
 };
 
 // Process-wide holder of the run's strategy; set once.
-class Canonical_label_strategy_holder {
+class Canonical_label_strategy_holder : public Process_wide<Canonical_label_strategy_holder> {
  public:
-  static Canonical_label_strategy_holder& instance();
-  static void release();
 
   // A second set is an internal error.
   void set(std::unique_ptr<Canonical_label_strategy> strategy);

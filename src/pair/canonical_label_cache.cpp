@@ -10,11 +10,6 @@
 namespace murex {
 namespace {
 
-std::unique_ptr<Canonical_label_cache>& cache_slot() {
-  static std::unique_ptr<Canonical_label_cache> slot;
-  return slot;
-}
-
 std::uint32_t number_of(const Label* label) { return static_cast<std::uint32_t>(label->get_number()); }
 
 }  // namespace
@@ -67,14 +62,6 @@ void Pattern_presentation::present(const Pair& pair) {
 }
 
 // --- Canonical_label_cache -------------------------------------------------
-
-Canonical_label_cache& Canonical_label_cache::instance() {
-  auto& slot = cache_slot();
-  if (!slot) slot = std::make_unique<Canonical_label_cache>();
-  return *slot;
-}
-
-void Canonical_label_cache::release() { cache_slot().reset(); }
 
 std::size_t Canonical_label_cache::Key_hash::operator()(const std::vector<std::uint32_t>& key) const {
   std::uint64_t h = 0xcbf29ce484222325ULL;

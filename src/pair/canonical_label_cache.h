@@ -9,9 +9,9 @@
 //
 // Branches of a beam search meet the same new patterns one after the other;
 // the cache lets each distinct pattern be labelled once per run. It is
-// process-wide and released with the other process-wide objects at the end
-// of a run; it forgets everything when a strategy of another kind is
-// installed. Each entry holds the code compactly, as the labels do, and is
+// process-wide: released when the last pair-type registry goes (the end of
+// a run), and again with the other process-wide objects; it forgets
+// everything when a strategy of another kind is installed. Each entry holds the code compactly, as the labels do, and is
 // made in time proportional to the pattern's nodes and links.
 
 #include <cstddef>
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "label/canonical_label.h"
+#include "run/process_wide.h"
 
 namespace murex {
 
@@ -47,10 +48,8 @@ class Pattern_presentation {
   std::vector<std::uint32_t> links_;  // (node1, node2, label) per link, in order
 };
 
-class Canonical_label_cache {
+class Canonical_label_cache : public Process_wide<Canonical_label_cache> {
  public:
-  static Canonical_label_cache& instance();
-  static void release();
 
   // The label the installed strategy gives the chunk built from `pair`;
   // computed (with a temporary chunk in `context`) only for a presentation

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "run/process_wide.h"
+
 namespace murex {
 
 class Countable_pair;
@@ -33,10 +35,8 @@ class Murex_factory {
                                                                 Search_context* context) const = 0;
 };
 
-class Factory_holder {
+class Factory_holder : public Process_wide<Factory_holder> {
  public:
-  static Factory_holder& instance();
-  static void release();
 
   // A second set is an internal error.
   void set(std::unique_ptr<Murex_factory> factory);

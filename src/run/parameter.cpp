@@ -5,21 +5,6 @@
 #include "run/fatal.h"
 
 namespace murex {
-namespace {
-std::unique_ptr<Parameter>& slot() {
-  static std::unique_ptr<Parameter> the_parameter;
-  return the_parameter;
-}
-}  // namespace
-
-Parameter& Parameter::instance() {
-  auto& p = slot();
-  if (!p) p.reset(new Parameter());
-  return *p;
-}
-
-void Parameter::release() { slot().reset(); }
-
 void Parameter::set_class_count(std::uint32_t n) {
   if (initialized_ == 1 || static_cast<std::int32_t>(n) <= 0) MUREX_INTERNAL_ERROR();
   class_count_ = n;

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "run/process_wide.h"
+
 namespace murex {
 
-class Parameter {
+class Parameter : public Process_wide<Parameter> {
  public:
-  static Parameter& instance();
-  static void release();
 
   void set_class_count(std::uint32_t n);
   std::uint32_t get_class_count() const { return class_count_; }
@@ -50,10 +50,10 @@ class Parameter {
   void lock();
 
   bool is_locked() const { return locked_ != 0; }
-  bool is_initialized() const { return initialized_ != 0; }
 
  private:
   Parameter() = default;
+  friend class Process_wide<Parameter>;
   friend struct std::default_delete<Parameter>;
 
   std::uint8_t locked_ = 0;
