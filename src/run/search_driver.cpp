@@ -11,8 +11,10 @@
 #include "eval/good_pair_list.h"
 #include "input/search_state.h"
 #include "label/canonical_label_strategy.h"
+#include "pair/canonical_label_cache.h"
 #include "run/fatal.h"
 #include "run/murex_factory.h"
+#include "run/next_beam.h"
 #include "run/parameter.h"
 #include "run/replaced_file.h"
 #include "run/selector.h"
@@ -31,6 +33,24 @@ void unable_to_write_warning(const char* file_name) {
   warning(std::string("Warning: Unable to write ") + file_name);
 }
 
+// The times timelog.out reports, in milliseconds of a steady clock.
+struct Run_times {
+  long long start = clock_ms();
+  long long read_done = 0;
+  long long cloning = 0;  // summed over the iterations
+
+  // The whole log, collected in memory: it replaces timelog.out at the end,
+  // so that an interrupted run leaves the previous log whole.
+  std::string log(long long end) const {
+    std::ostringstream out;
+    out << "Read data : " << seconds(read_done - start) << " s\n";
+    out << "Chunk= " << seconds(end - read_done) << " s\n";
+    out << "Clone= " << seconds(cloning) << " s\n";
+    out << "ALL= " << seconds(end - start) << " s" << '\n';
+    return std::move(out).str();
+  }
+};
+
 }  // namespace
 
 void release_process_objects() {
@@ -40,22 +60,18 @@ void release_process_objects() {
   Factory_holder::release();
   Chunk_evaluation_holder::release();
   Good_pair_evaluation_holder::release();
+  Canonical_label_cache::release();
 }
 
 int run_search() {
-  const long long start = clock_ms();
-  long long clone_time = 0;
-  // The timing log is collected here and replaces timelog.out at the end, so
-  // that an interrupted run leaves the previous log whole.
-  std::ostringstream timelog;
+  Run_times times;
 
   std::cout << "Read data " << std::flush;
   std::vector<std::unique_ptr<Search_state>> branches;
   branches.push_back(std::make_unique<Search_state>());
   std::cout << "End\n";
 
-  const long long read_done = clock_ms();
-  timelog << "Read data : " << seconds(read_done - start) << " s\n";
+  times.read_done = clock_ms();
 
   branches[0]->count_pairs();
   std::cout << "start\n";
@@ -70,53 +86,20 @@ int run_search() {
 
     std::cout << "Clone " << std::flush;
     const long long clone_start = clock_ms();
-    std::vector<std::unique_ptr<Search_state>> next(selector.size());
-    std::vector<Pair_binder*> binders(selector.size(), nullptr);
-    std::vector<bool> used(branches.size(), false);
-    std::size_t j = 0;
-    for (const Selector_entry& entry : selector) {
-      std::size_t k = 0;
-      while (branches[k].get() != entry.branch) ++k;
-      if (!used[k]) {
-        binders[j] = entry.binder;
-        used[k] = true;
-      } else {
-        Pair_binder* copy = entry.binder;
-        next[j] = std::make_unique<Search_state>(*branches[k], copy);
-        binders[j] = copy;
-      }
-      ++j;
-    }
-    // Reused branches move over once every clone has copied them unchanged.
-    j = 0;
-    std::vector<bool> moved(branches.size(), false);
-    for (const Selector_entry& entry : selector) {
-      if (!next[j]) {
-        std::size_t k = 0;
-        while (branches[k].get() != entry.branch) ++k;
-        next[j] = std::move(branches[k]);
-        moved[k] = true;
-      }
-      ++j;
-    }
-    branches.clear();  // deletes every branch that won nothing
-    branches = std::move(next);
+    Beam<Search_state> beam = next_beam(branches, selector);
+    branches = std::move(beam.branches);
     std::cout << "end\n";
-    clone_time += clock_ms() - clone_start;
+    times.cloning += clock_ms() - clone_start;
 
     std::cout << "Chunk " << std::flush;
     for (std::size_t b = 0; b < branches.size(); ++b) {
       std::cout << b << ' ' << std::flush;
-      branches[b]->chunk(*binders[b]);
+      branches[b]->chunk(*beam.pair_types[b]);
     }
     std::cout << "end\n";
   }
 
-  const long long end = clock_ms();
-  timelog << "Chunk= " << seconds(end - read_done) << " s\n";
-  timelog << "Clone= " << seconds(clone_time) << " s\n";
-  timelog << "ALL= " << seconds(end - start) << " s" << '\n';
-  if (!replace_file("timelog.out", std::move(timelog).str())) unable_to_write_warning("timelog.out");
+  if (!replace_file("timelog.out", times.log(clock_ms()))) unable_to_write_warning("timelog.out");
 
   {
     std::ostringstream good_pairs;
