@@ -34,15 +34,13 @@ struct Edge {
   std::uint32_t label;
 };
 
-inline std::vector<Edge> edges_of(Graph& graph, bool stop_at_foreign_unit) {
+// The links in unit order, up to the first unit that is not a chunk unit.
+inline std::vector<Edge> edges_of(Graph& graph) {
   std::vector<Edge> edges;
   graph.reset_units();
   while (MyCl::Unit* unit = graph.next_unit()) {
     const auto* link = dynamic_cast<const MyCl::Unit_for_chunk*>(unit);
-    if (link == nullptr) {
-      if (stop_at_foreign_unit) break;
-      continue;
-    }
+    if (link == nullptr) break;
     edges.push_back({link->get_node1()->get_number(), link->get_node2()->get_number(),
                      static_cast<std::uint32_t>(link->get_label()->get_number())});
   }
@@ -63,7 +61,7 @@ class Plain_order_search {
     Canonical_label result;
     n_ = static_cast<std::size_t>(graph_.get_node_count());
     if (n_ == 0) return result;
-    edges_ = edges_of(graph_, false);
+    edges_ = edges_of(graph_);
     std::vector<std::uint32_t> sizes = group_order(result);
     result.code() = Code(search(sizes));
     return result;
