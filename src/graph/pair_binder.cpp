@@ -1,7 +1,5 @@
 #include "graph/pair_binder.h"
 
-#include <iostream>
-
 #include "eval/chunk_evaluation.h"
 #include "graph/search_context.h"
 #include "input/search_state.h"

@@ -3,10 +3,8 @@
 #include <algorithm>
 
 #include "eval/good_pair_list.h"
-#include "pair/canonical_label_cache.h"
-#include "graph/chunk.h"
 #include "graph/search_context.h"
-#include "label/canonical_label_strategy.h"
+#include "pair/canonical_label_cache.h"
 #include "run/murex_factory.h"
 #include "run/parameter.h"
 #include "run/selector.h"
