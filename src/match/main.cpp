@@ -1,0 +1,11 @@
+// murex-match: applies a finished run's patterns to graphs.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "match/match_program.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return murex::match::run_match_program(args, std::cout, std::cerr);
+}

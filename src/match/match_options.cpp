@@ -1,0 +1,92 @@
+#include "match/match_options.h"
+
+#include <stdexcept>
+
+#include "report/text_lines.h"
+
+namespace murex::match {
+
+const char* match_usage() {
+  return "usage: murex-match PATTERNS_JSON (-f DATA_FILE,... | --molecules FILE,...) [--format EXT]\n"
+         "                   [--keep-hydrogens] [-o OUT_CSV] [-j THREADS]\n"
+         "\n"
+         "Applies the patterns of a finished run (the patterns.json murex-report wrote) to graphs,\n"
+         "the run's own or new ones, and writes which graphs contain which pattern: one row per\n"
+         "graph, in file order, one 0/1 column per pattern (pattern_<k>, k as in patterns.json).\n"
+         "A graph contains a pattern when the pattern maps into it node for node, keeping node\n"
+         "and link labels (and directions, for patterns of a directed run): the exact support\n"
+         "murex-report counts.\n"
+         "\n"
+         "  -f FILES           murex data files, separated by commas\n"
+         "  --molecules FILES  molecule files (SDF, MOL, SMILES, ...; separated by commas), read\n"
+         "                     as murex-convert chem reads them; a molecule without atoms gets\n"
+         "                     a row of zeros\n"
+         "  --format EXT       the Open Babel format of the molecule files (default: by extension)\n"
+         "  --keep-hydrogens   keep hydrogens as nodes, as murex-convert chem --keep-hydrogens\n"
+         "  -o FILE            the CSV file to write (default: standard output)\n"
+         "  -j THREADS         threads for the matching (default: every core)\n"
+         "  -h, --help         this text\n";
+}
+
+namespace {
+
+std::vector<std::string> file_list(const std::string& option, const std::string& text) {
+  std::vector<std::string> files = report::split_fields(text, ',');
+  for (const std::string& file : files) {
+    if (file.empty()) throw std::invalid_argument(option + ": empty file name");
+  }
+  return files;
+}
+
+}  // namespace
+
+Match_options parse_match_options(const std::vector<std::string>& args) {
+  Match_options options;
+  bool have_patterns = false;
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    const std::string& arg = args[k];
+    const auto value = [&]() -> const std::string& {
+      if (k + 1 >= args.size()) throw std::invalid_argument("option " + arg + " needs a value");
+      return args[++k];
+    };
+    if (arg == "-h" || arg == "--help") {
+      options.help = true;
+    } else if (arg == "-f") {
+      for (std::string& file : file_list(arg, value())) options.data_files.push_back(std::move(file));
+    } else if (arg == "--molecules") {
+      for (std::string& file : file_list(arg, value())) options.molecule_files.push_back(std::move(file));
+    } else if (arg == "--format") {
+      options.format = value();
+    } else if (arg == "--keep-hydrogens") {
+      options.keep_hydrogens = true;
+    } else if (arg == "-o") {
+      options.out_file = value();
+      if (options.out_file->empty()) throw std::invalid_argument("-o: empty file name");
+    } else if (arg == "-j") {
+      long long threads = 0;
+      if (!report::parse_integer(value(), threads) || threads < 1 || threads > 1024) {
+        throw std::invalid_argument("-j: a number of threads from 1 to 1024");
+      }
+      options.threads = static_cast<unsigned>(threads);
+    } else if (!arg.empty() && arg[0] == '-') {
+      throw std::invalid_argument("unknown option " + arg);
+    } else if (have_patterns) {
+      throw std::invalid_argument("more than one patterns file: " + options.patterns_file + " and " + arg);
+    } else {
+      options.patterns_file = arg;
+      have_patterns = true;
+    }
+  }
+  if (options.help) return options;
+  if (!have_patterns) throw std::invalid_argument("no patterns file given");
+  if (options.data_files.empty() == options.molecule_files.empty()) {
+    throw std::invalid_argument("give the graphs either as data files (-f) or as molecule files (--molecules)");
+  }
+  if (options.molecule_files.empty() && (options.format || options.keep_hydrogens)) {
+    throw std::invalid_argument(std::string(options.format ? "--format" : "--keep-hydrogens") +
+                                " applies to molecule files (--molecules) only");
+  }
+  return options;
+}
+
+}  // namespace murex::match

@@ -1,0 +1,29 @@
+#pragma once
+// The command line of murex-match:
+//
+//   murex-match PATTERNS_JSON (-f DATA_FILE,... | --molecules FILE,...)
+//               [--format EXT] [--keep-hydrogens] [-o OUT_CSV] [-j THREADS] [-h]
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace murex::match {
+
+struct Match_options {
+  bool help = false;
+  std::string patterns_file;
+  std::vector<std::string> data_files;      // murex data files
+  std::vector<std::string> molecule_files;  // read as murex-convert reads them
+  std::optional<std::string> format;        // Open Babel format id for the molecule files
+  bool keep_hydrogens = false;
+  std::optional<std::string> out_file;  // default: standard output
+  unsigned threads = 0;                 // 0: every core
+};
+
+// Throws std::invalid_argument with a one-line reason on a bad command line.
+Match_options parse_match_options(const std::vector<std::string>& args);
+
+const char* match_usage();
+
+}  // namespace murex::match

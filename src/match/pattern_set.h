@@ -1,0 +1,28 @@
+#pragma once
+// The patterns of a finished run as murex-report wrote them to patterns.json:
+// whether the run's graphs were directed, and each pattern's number, node
+// labels and links. That is all matching needs; the supports and scores in
+// the file are not read.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "report/report_model.h"
+
+namespace murex::match {
+
+struct Pattern_set {
+  bool directed = false;
+  std::vector<report::Pattern> patterns;  // index, nodes and links set; in file order
+};
+
+// Throws report::Report_error naming `file` (and the line, when it is about
+// one value) when the text is not JSON or not a patterns file: a missing or
+// mistyped member, a link to a node the pattern does not have, a pattern
+// number given twice.
+Pattern_set parse_pattern_set(const std::string& text, const std::string& file);
+
+Pattern_set read_pattern_set(const std::filesystem::path& path);
+
+}  // namespace murex::match
