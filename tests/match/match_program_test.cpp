@@ -1,0 +1,133 @@
+// murex-match on small hand-written patterns and graphs whose containment
+// matrix is known by looking.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "match/match_program.h"
+#include "support/run_murex.h"
+
+namespace murex::match {
+namespace {
+
+namespace fs = std::filesystem;
+using murex::test::Scratch_dir;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome run(const std::vector<std::string>& args) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = run_match_program(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::string patterns_json(bool directed, const std::string& patterns) {
+  return std::string("{\n  \"graph_kind\": {\"directed\": ") + (directed ? "true" : "false") +
+         ", \"induced_subgraph\": false},\n  \"patterns\": [" + patterns + "]\n}\n";
+}
+
+// 1: C-N single; 2: a lone O; 3: C=O double; 4: N-C-C, the links single.
+const std::string chemistry = patterns_json(
+    false,
+    "{\"pattern\": 1, \"nodes\": [\"C\", \"N\"], \"links\": [{\"from\": 1, \"to\": 2, \"label\": \"single\"}]},\n"
+    "{\"pattern\": 2, \"nodes\": [\"O\"], \"links\": []},\n"
+    "{\"pattern\": 3, \"nodes\": [\"C\", \"O\"], \"links\": [{\"from\": 1, \"to\": 2, \"label\": \"double\"}]},\n"
+    "{\"pattern\": 4, \"nodes\": [\"N\", \"C\", \"C\"], \"links\": [{\"from\": 1, \"to\": 2, \"label\": \"single\"}, "
+    "{\"from\": 2, \"to\": 3, \"label\": \"single\"}]}");
+
+TEST(Match_program, DataFilesGiveTheMatrixInFileOrder) {
+  Scratch_dir dir;
+  dir.write("p.json", chemistry);
+  // a.txt: formamide (the N line names the link), ethanol; b.txt: ethylamine, methane.
+  dir.write("a.txt", "1 C 2(double)\n2 O\n3 N 1(single)\n\n1 C 2(single)\n2 C 3(single)\n3 O\n");
+  dir.write("b.txt", "1 N 2(single)\n2 C 3(single)\n3 C\n\n\n1 C\n");
+  const auto result = run({(dir.path() / "p.json").string(), "-f",
+                           (dir.path() / "a.txt").string() + "," + (dir.path() / "b.txt").string()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const std::string a = (dir.path() / "a.txt").string();
+  const std::string b = (dir.path() / "b.txt").string();
+  EXPECT_EQ(result.out,
+            "file,graph_number,source_id,pattern_1,pattern_2,pattern_3,pattern_4\r\n" +
+                a + ",1,,1,1,1,0\r\n" + a + ",2,,0,1,0,0\r\n" + b + ",1,,1,0,0,1\r\n" + b + ",2,,0,0,0,0\r\n");
+}
+
+TEST(Match_program, DirectedPatternsKeepTheirDirection) {
+  Scratch_dir dir;
+  dir.write("p.json", patterns_json(true, "{\"pattern\": 3, \"nodes\": [\"f\", \"g\"], \"links\": "
+                                          "[{\"from\": 1, \"to\": 2, \"label\": \"call\"}]}"));
+  dir.write("d.txt", "1 f 2(call)\n2 g\n\n1 f\n2 g 1(call)\n\n1 f 2(jump)\n2 g\n");
+  const auto result = run({(dir.path() / "p.json").string(), "-f", (dir.path() / "d.txt").string()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string d = (dir.path() / "d.txt").string();
+  EXPECT_EQ(result.out, "file,graph_number,source_id,pattern_3\r\n" + d + ",1,,1\r\n" + d + ",2,,0\r\n" + d + ",3,,0\r\n");
+}
+
+// Molecules are read as murex-convert reads them: element symbols, bond
+// words, aromatic bonds as "aromatic", hydrogens dropped; the title names the row.
+TEST(Match_program, MoleculeFilesAreReadAsTheConverterReadsThem) {
+  Scratch_dir dir;
+  dir.write("p.json", chemistry.substr(0, chemistry.rfind(']')) +
+                          ",\n{\"pattern\": 5, \"nodes\": [\"C\", \"C\"], \"links\": [{\"from\": 1, \"to\": 2, "
+                          "\"label\": \"aromatic\"}]}]\n}\n");
+  dir.write("m.smi", "NC=O formamide\nc1ccccc1 benzene\nNCC \"ethyl amine\"\n");
+  const fs::path out = dir.path() / "matrix.csv";
+  const auto result = run({(dir.path() / "p.json").string(), "--molecules", (dir.path() / "m.smi").string(), "-o",
+                           out.string(), "-j", "2"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "murex-match: 3 graphs x 5 patterns written to " + out.string() + "\n");
+  const std::string m = (dir.path() / "m.smi").string();
+  EXPECT_EQ(murex::test::read_file(out),
+            "file,graph_number,source_id,pattern_1,pattern_2,pattern_3,pattern_4,pattern_5\r\n" + m +
+                ",1,formamide,1,1,1,0,0\r\n" + m + ",2,benzene,0,0,0,0,1\r\n" + m +
+                ",3,\"\"\"ethyl amine\"\"\",1,0,0,1,0\r\n");
+}
+
+TEST(Match_program, FailuresNameTheCauseAndWriteNothing) {
+  Scratch_dir dir;
+  dir.write("p.json", chemistry);
+  dir.write("directed.json", patterns_json(true, ""));
+  dir.write("a.txt", "1 C 2(single)\n2 N\n");
+  dir.write("bad.txt", "1 C 5(single)\n");
+  dir.write("m.xyzzy", "");
+  const std::string p = (dir.path() / "p.json").string();
+  const std::string a = (dir.path() / "a.txt").string();
+  const std::string out = (dir.path() / "none" / "m.csv").string();
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{}, "murex-match: no patterns file given (murex-match -h shows the usage)\n"},
+      {{p}, "murex-match: give the graphs either as data files (-f) or as molecule files (--molecules) "
+            "(murex-match -h shows the usage)\n"},
+      {{p, "-f", a, "--keep-hydrogens"},
+       "murex-match: --keep-hydrogens applies to molecule files (--molecules) only (murex-match -h shows the usage)\n"},
+      {{p, "-f", a + ",,"}, "murex-match: -f: empty file name (murex-match -h shows the usage)\n"},
+      {{(dir.path() / "missing.json").string(), "-f", a},
+       "murex-match: error: " + (dir.path() / "missing.json").string() + ": cannot be opened for reading\n"},
+      {{p, "-f", (dir.path() / "bad.txt").string()},
+       "murex-match: error: " + (dir.path() / "bad.txt").string() + ":1: "},
+      {{(dir.path() / "directed.json").string(), "--molecules", (dir.path() / "m.xyzzy").string()},
+       "murex-match: error: " + (dir.path() / "directed.json").string() +
+           ": the patterns come from a run on directed graphs; molecules are undirected\n"},
+      {{p, "--molecules", (dir.path() / "m.xyzzy").string()},
+       "murex-match: error: " + (dir.path() / "m.xyzzy").string() + ": unknown molecule format (name it with --format EXT)\n"},
+      {{p, "-f", a, "-o", out}, "murex-match: error: " + out + ": cannot be written\n"},
+  };
+  for (const auto& c : cases) {
+    const auto result = run(c.args);
+    EXPECT_EQ(result.status, 1) << c.message;
+    EXPECT_EQ(result.out, "") << c.message;
+    EXPECT_EQ(result.err.substr(0, c.message.size()), c.message);
+  }
+  EXPECT_FALSE(fs::exists(dir.path() / "none"));
+}
+
+}  // namespace
+}  // namespace murex::match
