@@ -6,7 +6,8 @@ import pytest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
-sys.path.insert(0, os.path.dirname(HERE))  # the package itself, without installing it
+if not os.environ.get("MUREX_TEST_INSTALLED"):
+    sys.path.insert(0, os.path.dirname(HERE))  # the package in this tree, without installing it
 
 MUTAG = os.path.join(ROOT, "examples", "mutag")
 
@@ -33,3 +34,4 @@ def mutag():
         graphs += part
         labels += [label] * len(part)
     return graphs, labels
+
