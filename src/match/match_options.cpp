@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "report/report_options.h"
 #include "report/text_lines.h"
 
 namespace murex::match {
@@ -63,11 +64,7 @@ Match_options parse_match_options(const std::vector<std::string>& args) {
       options.out_file = value();
       if (options.out_file->empty()) throw std::invalid_argument("-o: empty file name");
     } else if (arg == "-j") {
-      long long threads = 0;
-      if (!report::parse_integer(value(), threads) || threads < 1 || threads > 1024) {
-        throw std::invalid_argument("-j: a number of threads from 1 to 1024");
-      }
-      options.threads = static_cast<unsigned>(threads);
+      options.threads = report::parse_thread_count(value());
     } else if (!arg.empty() && arg[0] == '-') {
       throw std::invalid_argument("unknown option " + arg);
     } else if (have_patterns) {

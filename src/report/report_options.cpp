@@ -28,6 +28,14 @@ const char* report_usage() {
          "  -h, --help      this text\n";
 }
 
+unsigned parse_thread_count(const std::string& value) {
+  long long threads = 0;
+  if (!parse_integer(value, threads) || threads < 1 || threads > 1024) {
+    throw std::invalid_argument("-j: a number of threads from 1 to 1024");
+  }
+  return static_cast<unsigned>(threads);
+}
+
 Report_options parse_report_options(const std::vector<std::string>& args) {
   Report_options options;
   bool have_run_dir = false;
@@ -53,11 +61,7 @@ Report_options parse_report_options(const std::vector<std::string>& args) {
     } else if (arg == "--dummy-labels") {
       options.dummy_labels = true;
     } else if (arg == "-j") {
-      long long threads = 0;
-      if (!parse_integer(value(), threads) || threads < 1 || threads > 1024) {
-        throw std::invalid_argument("-j: a number of threads from 1 to 1024");
-      }
-      options.threads = static_cast<unsigned>(threads);
+      options.threads = parse_thread_count(value());
     } else if (!arg.empty() && arg[0] == '-') {
       throw std::invalid_argument("unknown option " + arg);
     } else if (have_run_dir) {

@@ -27,4 +27,8 @@ Report_options parse_report_options(const std::vector<std::string>& args);
 
 const char* report_usage();
 
+// The value of a -j option (1 to 1024 threads); throws std::invalid_argument.
+// murex-match takes the same option.
+unsigned parse_thread_count(const std::string& value);
+
 }  // namespace murex::report
