@@ -233,7 +233,7 @@ def mine(graphs, classes=None, chunk_function="frequency", chunk_threshold=0.1,
                                for label, w in link_weights.items())
         mode = (2 if dummy_labels else 0) + (1 if is_directed else 0)
         run_program("murex", ["-c", len(order), "-f", ",".join(class_files), "-d", mode,
-                              "-s", 0 if induced else 1, "-b", int(beam)], run)
+                              "-s", 0 if induced else 1, "-b", int(beam)], run, keep_output=False)
         report_args = [".", "-f", ",".join(class_files)]
         if kind == "molecules":
             report_args += ["--map", "graph_map.tsv"]

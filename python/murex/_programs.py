@@ -40,16 +40,18 @@ def _message_of(stderr, status):
     return f"ended with status {status} and no message"
 
 
-def run_program(name, args, cwd):
+def run_program(name, args, cwd, keep_output=True):
     """Runs `name` with `args` in the folder `cwd`; returns its standard output
+    (None unless `keep_output`: murex's progress lines can run to megabytes)
     and error as text, or raises MurexError with its message when it fails."""
     path = find_program(name)
     try:
         done = subprocess.run([path, *map(str, args)], cwd=cwd, stdin=subprocess.DEVNULL,
-                              capture_output=True)
+                              stdout=subprocess.PIPE if keep_output else subprocess.DEVNULL,
+                              stderr=subprocess.PIPE)
     except OSError as error:
         raise MurexError(f"cannot run {path}: {error}", program=name) from error
-    out = done.stdout.decode("utf-8", "replace")
+    out = done.stdout.decode("utf-8", "replace") if keep_output else None
     err = done.stderr.decode("utf-8", "replace")
     if done.returncode != 0:
         raise MurexError(_message_of(err, done.returncode), program=name, status=done.returncode,
