@@ -2,14 +2,14 @@
 // The per-branch context every element of a search state points to.
 //
 // It names the owning search state and is the way up to it: what the
-// elements of a branch need of their branch (its link-label table, its
-// pair-type registry) they reach through the context, so only the context
-// knows the search state. It collects the pair changes of the current
-// chunking step (units reported destroyed or created, turned into countable
-// pairs and merged by pattern), and holds the placeholder node label (number
-// 0, empty name) given to nodes the rewriting removes. Data graphs are
-// shared by branches, so every branch cloned from another holds the same
-// placeholder.
+// elements of a branch in the rooms below src/input need of their branch
+// (its link-label table, its pair-type registry) they reach through the
+// context, whose source alone includes the search state. It collects the
+// pair changes of the current chunking step (units reported destroyed or
+// created, turned into countable pairs and merged by pattern), and holds the
+// placeholder node label (number 0, empty name) given to nodes the rewriting
+// removes. Data graphs are shared by branches, so every branch cloned from
+// another holds the same placeholder.
 
 #include <cstdint>
 #include <memory>
