@@ -38,7 +38,8 @@ class Chunk final : public Graph {
   // "  Chunk <name> Evaluation_= <value>\n", then the graph's print.
   void print(std::ostream& out) const override;
 
-  // Lays out the pattern of `pair`; called once on an empty chunk.
+  // Lays out the pattern of `pair` (graph/pattern_layout.h); called once on
+  // an empty chunk.
   void build_from_pair(const Pair& pair);
 
   Node_label* get_label() const { return label_; }
@@ -49,9 +50,6 @@ class Chunk final : public Graph {
   double get_evaluation() const { return evaluation_; }
 
  private:
-  // Adds the pattern of one end with its node numbers raised by `offset`.
-  void add_end(Node_label* label, std::int32_t offset);
-
   Node_label* label_ = nullptr;
   double evaluation_ = 0.0;
 };

@@ -50,9 +50,6 @@ std::int32_t Pair::size() const {
 
 namespace {
 
-const Pair_link& link_of(const Pair_link& link) { return link; }
-const Pair_link& link_of(const std::unique_ptr<Pair_link>& link) { return *link; }
-
 // The pattern order: end labels, then the links in pair-link order, then the
 // self flag. `A` is a pair or a unit's pattern read in place.
 template <class A>
@@ -63,7 +60,7 @@ int compare_pattern_with_pair(const A& a, const Pair& b) {
   const auto lb = b.links();
   if (la.size() != lb.size()) return la.size() < lb.size() ? -1 : 1;
   for (std::size_t k = 0; k < la.size(); ++k) {
-    if (int c = compare_pair_links(link_of(la[k]), *lb[k])) return c;
+    if (int c = compare_pair_links(pair_link_of(la[k]), *lb[k])) return c;
   }
   if (a.is_self() != b.is_self()) return a.is_self() == 1 ? -1 : 1;
   return 0;
@@ -92,42 +89,21 @@ void print_pair_pattern(std::ostream& out, const Pair& pair) {
 
 // --- Pair_for_ig -----------------------------------------------------------
 
-Pair_for_ig::Pair_for_ig(const Unit_pattern& unit, Search_context* context) : With_link_set(context) {
-  node1_label_ = unit.get_node1_label();
-  node2_label_ = unit.get_node2_label();
-  self_ = unit.is_self();
-  for (const Pair_link& link : unit.links()) pair_links_.insert(std::make_unique<Pair_link>(link));
-}
+Pair_for_ig::Pair_for_ig(const Unit_pattern& unit, Search_context* context) : With_link_set(unit, context) {}
 
 Pair_for_ig::Pair_for_ig(const Pair& source) : With_link_set(source.get_context()) { clone(source); }
 
-void Pair_for_ig::clone(const Pair& source) {
-  node1_label_ = source.get_node1_label();
-  node2_label_ = source.get_node2_label();
-  self_ = source.is_self();
-  for (const auto& link : source.links()) pair_links_.insert(std::make_unique<Pair_link>(*link));
-}
+void Pair_for_ig::clone(const Pair& source) { take_pattern_of(source); }
 
 void Pair_for_ig::print(std::ostream& out) const { print_pair_pattern(out, *this); }
 
 // --- Pair_for_sg -----------------------------------------------------------
 
-Pair_for_sg::Pair_for_sg(const Unit_pattern& unit, Search_context* context) : With_one_link(context) {
-  node1_label_ = unit.get_node1_label();
-  node2_label_ = unit.get_node2_label();
-  self_ = unit.is_self();
-  pair_link_ = std::make_unique<Pair_link>(unit.links().front());
-}
+Pair_for_sg::Pair_for_sg(const Unit_pattern& unit, Search_context* context) : With_one_link(unit, context) {}
 
 Pair_for_sg::Pair_for_sg(const Pair& source) : With_one_link(source.get_context()) { clone(source); }
 
-void Pair_for_sg::clone(const Pair& source) {
-  node1_label_ = source.get_node1_label();
-  node2_label_ = source.get_node2_label();
-  self_ = source.is_self();
-  const auto view = source.links();
-  if (!view.empty()) pair_link_ = std::make_unique<Pair_link>(*view.front());
-}
+void Pair_for_sg::clone(const Pair& source) { take_pattern_of(source); }
 
 void Pair_for_sg::print(std::ostream& out) const { print_pair_pattern(out, *this); }
 

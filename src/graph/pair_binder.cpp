@@ -2,7 +2,6 @@
 
 #include "eval/chunk_evaluation.h"
 #include "graph/search_context.h"
-#include "input/search_state.h"
 #include "run/parameter.h"
 
 namespace murex {
@@ -53,7 +52,7 @@ bool Pair_binder::is_candidate() const { return Chunk_evaluation_holder::instanc
 Resolved_code Pair_binder::link_labels_of_code() const {
   Resolved_code resolved;
   resolved.node_labels = node_labels();
-  const Link_label_table& table = context_->get_owner()->link_labels();
+  const Link_label_table& table = context_->link_labels();
   resolved.indexes.reserve(code().entries().size());
   resolved.link_labels.reserve(code().entries().size());
   for (const Code_entry& entry : code().entries()) {

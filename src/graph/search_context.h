@@ -1,12 +1,15 @@
 #pragma once
 // The per-branch context every element of a search state points to.
 //
-// It names the owning search state, collects the pair changes of the current
-// chunking step (units reported destroyed or created, turned into countable
-// pairs and merged by pattern), and holds the placeholder node label (number
-// 0, empty name) given to nodes the rewriting removes. Data graphs are
-// shared by branches, so every branch cloned from another holds the same
-// placeholder.
+// It names the owning search state and is the way up to it: what the
+// elements of a branch in the rooms below src/input need of their branch
+// (its link-label table, its pair-type registry) they reach through the
+// context, whose source alone includes the search state. It collects the
+// pair changes of the current chunking step (units reported destroyed or
+// created, turned into countable pairs and merged by pattern), and holds the
+// placeholder node label (number 0, empty name) given to nodes the rewriting
+// removes. Data graphs are shared by branches, so every branch cloned from
+// another holds the same placeholder.
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +22,7 @@
 
 namespace murex {
 
+class Pair_type_registry;
 class Search_state;
 
 // Working buffers of the graph rewriting, kept by the context so that their
@@ -47,6 +51,9 @@ class Search_context {
   Search_context& operator=(const Search_context&) = delete;
 
   Search_state* get_owner() const { return owner_; }
+  // The owner's link-label table and pair-type registry (a context with an owner only).
+  Link_label_table& link_labels() const;
+  Pair_type_registry& registry() const;
   std::int32_t get_total_node_number() const { return total_node_number_; }
   std::int32_t get_total_unit_number() const { return total_unit_number_; }
   Node_label* placeholder_label() const { return placeholder_.get(); }

@@ -204,7 +204,7 @@ void Graph_database::read_stream(std::istream& in, const std::string& file_name)
 }
 
 void Graph_database::count_pairs(std::int32_t class_index) {
-  Pair_type_registry& registry = context_->get_owner()->registry();
+  Pair_type_registry& registry = context_->registry();
   for (auto& graph : graphs_) graph->count_pairs(registry, class_index);
 }
 

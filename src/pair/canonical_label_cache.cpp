@@ -4,7 +4,7 @@
 
 #include "graph/chunk.h"
 #include "graph/pair.h"
-#include "graph/unit_for_chunk.h"
+#include "graph/pattern_layout.h"
 #include "label/canonical_label_strategy.h"
 
 namespace murex {
@@ -16,44 +16,16 @@ std::uint32_t number_of(const Label* label) { return static_cast<std::uint32_t>(
 
 // --- Pattern_presentation --------------------------------------------------
 
-void Pattern_presentation::add_end(Node_label* label, std::uint32_t offset) {
-  const Chunk* inner = label->get_chunk();
-  if (inner == nullptr) {
-    node_labels_.push_back(label);
-    return;
-  }
-  for (std::int32_t k = 1; k <= inner->get_node_count(); ++k) node_labels_.push_back(inner->node_at(k)->get_label());
-  for (std::size_t p = 0; p < inner->link_slots(); ++p) {
-    const MyCl::Unit_for_chunk* unit = inner->link_at(p);
-    if (unit == nullptr) continue;
-    links_.push_back(static_cast<std::uint32_t>(unit->get_node1()->get_number()) + offset);
-    links_.push_back(static_cast<std::uint32_t>(unit->get_node2()->get_number()) + offset);
-    links_.push_back(number_of(unit->get_label()));
-  }
-}
-
 void Pattern_presentation::present(const Pair& pair) {
   node_labels_.clear();
   links_.clear();
-  Node_label* first = pair.get_node1_label();
-  add_end(first, 0);
-  std::uint32_t offset = 0;
-  if (pair.is_self() == 0) {
-    offset = static_cast<std::uint32_t>(node_labels_.size());
-    add_end(pair.get_node2_label(), offset);
-  }
-  for (const auto& link : pair.links()) {
-    const std::uint32_t from = link->get_from_attachment();
-    const std::uint32_t to = link->get_to_attachment();
-    if (link->get_direction() == 1) {
-      links_.push_back(from);
-      links_.push_back(to + offset);
-    } else {
-      links_.push_back(from + offset);
-      links_.push_back(to);
-    }
-    links_.push_back(number_of(link->get_label()));
-  }
+  lay_out_pattern(
+      pair, [this](std::uint32_t, Node_label* label) { node_labels_.push_back(label); },
+      [this](std::uint32_t node1, std::uint32_t node2, Link_label* label) {
+        links_.push_back(node1);
+        links_.push_back(node2);
+        links_.push_back(number_of(label));
+      });
   key_.clear();
   key_.push_back(static_cast<std::uint32_t>(node_labels_.size()));
   for (const Node_label* label : node_labels_) key_.push_back(number_of(label));

@@ -31,7 +31,8 @@ class Pair;
 class Search_context;
 
 // The pattern graph of a pair as the labelling strategy sees it: the chunk
-// `Chunk::build_from_pair` lays out, written as numbers.
+// `Chunk::build_from_pair` lays out, walked in the same layout
+// (graph/pattern_layout.h) and written as numbers.
 class Pattern_presentation {
  public:
   // Replaces the contents with the presentation of `pair`.
@@ -41,8 +42,6 @@ class Pattern_presentation {
   const std::vector<Node_label*>& node_labels() const { return node_labels_; }
 
  private:
-  void add_end(Node_label* label, std::uint32_t offset);
-
   std::vector<std::uint32_t> key_;
   std::vector<Node_label*> node_labels_;
   std::vector<std::uint32_t> links_;  // (node1, node2, label) per link, in order

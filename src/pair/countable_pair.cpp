@@ -14,12 +14,7 @@ void Countable_pair::print_occurrences(std::ostream& out) const {
 
 Countable_pair_for_ig::Countable_pair_for_ig(const Unit_pattern& unit, std::int32_t graph_number,
                                              std::int32_t class_index, Search_context* context)
-    : With_link_set(graph_number, class_index, context) {
-  node1_label_ = unit.get_node1_label();
-  node2_label_ = unit.get_node2_label();
-  self_ = unit.is_self();
-  for (const Pair_link& link : unit.links()) pair_links_.insert(std::make_unique<Pair_link>(link));
-}
+    : With_link_set(unit, graph_number, class_index, context) {}
 
 void Countable_pair_for_ig::clone(const Pair&) {
   placeholder_stop("Mada Countable_pair_for_ig::clone. ha jissou site masen.");
@@ -32,12 +27,7 @@ void Countable_pair_for_ig::print(std::ostream& out) const {
 
 Countable_pair_for_sg::Countable_pair_for_sg(const Unit_pattern& unit, std::int32_t graph_number,
                                              std::int32_t class_index, Search_context* context)
-    : With_one_link(graph_number, class_index, context) {
-  node1_label_ = unit.get_node1_label();
-  node2_label_ = unit.get_node2_label();
-  self_ = unit.is_self();
-  pair_link_ = std::make_unique<Pair_link>(unit.links().front());
-}
+    : With_one_link(unit, graph_number, class_index, context) {}
 
 void Countable_pair_for_sg::clone(const Pair&) {
   placeholder_stop("Mada Countable_pair_for_sg::clone. ha jissou site masen.");
