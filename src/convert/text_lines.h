@@ -3,7 +3,6 @@
 // class files, label-name files) with the small parsing helpers they share.
 
 #include <cstddef>
-#include <cstdint>
 #include <istream>
 #include <string>
 #include <string_view>
