@@ -1,29 +1,23 @@
 #pragma once
 // The error every murex-convert reader and writer throws for bad input or a
 // failed write. It names the file (or stream) and, when known, the line, so
-// the program's single message says exactly where the input went wrong. The
-// library never prints and never exits: warnings go to a caller's sink.
+// the program's single message says exactly where the input went wrong
+// (text/located_error.h). The library never prints and never exits:
+// warnings go to a caller's sink.
 
 #include <cstddef>
 #include <functional>
-#include <stdexcept>
 #include <string>
+
+#include "text/located_error.h"
 
 namespace murex::convert {
 
-class Convert_error : public std::runtime_error {
+class Convert_error : public Located_error {
  public:
   // `line` 0 means the message is about the whole source.
-  Convert_error(const std::string& source, std::size_t line, const std::string& message);
-  const std::string& source() const { return source_; }
-  std::size_t line() const { return line_; }
-  // The message without the "source:line: " prefix.
-  const std::string& detail() const { return detail_; }
-
- private:
-  std::string source_;
-  std::size_t line_;
-  std::string detail_;
+  Convert_error(const std::string& source, std::size_t line, const std::string& message)
+      : Located_error(source, line, message) {}
 };
 
 // Receives one warning line (without a trailing line end).

@@ -30,7 +30,7 @@ class Gspan_parser {
 
   std::vector<Converted_graph> parse(std::size_t& loops) {
     while (lines_.next()) {
-      const auto tokens = blank_separated(lines_.line());
+      const auto tokens = space_separated(lines_.line());
       if (tokens.empty()) continue;
       if (tokens[0] == "t") {
         if (tokens.size() < 3 || tokens[1] != "#") lines_.fail("expected \"t # id\", found \"" + lines_.line() + "\"");
@@ -124,7 +124,7 @@ void assign_gspan_classes(std::vector<Converted_graph>& graphs, std::istream& in
   std::vector<bool> assigned(graphs.size(), false);
 
   while (lines.next()) {
-    const auto tokens = blank_separated(lines.line());
+    const auto tokens = space_separated(lines.line());
     if (tokens.empty()) {
       if (first_blank == 0) first_blank = lines.number();
       continue;

@@ -7,6 +7,7 @@
 
 #include "convert/convert_error.h"
 #include "convert/text_lines.h"
+#include "text/integers.h"
 
 namespace murex::convert {
 namespace {
@@ -42,7 +43,7 @@ std::optional<Entry> entry_of(const std::string& line, std::size_t number) {
   const std::string_view text = trimmed(line);
   std::size_t split = 0;
   while (split < text.size() && text[split] != ' ' && text[split] != '\t') ++split;
-  const auto value = parse_integer(text.substr(0, split));
+  const auto value = parse_integer(text.substr(0, split), Plus_sign::accepted);
   if (!value) return std::nullopt;
   const std::string_view name = trimmed(text.substr(split));
   if (name.empty()) return std::nullopt;
@@ -95,7 +96,7 @@ Label_names Label_names::read(std::istream& in, const std::string& source, Secti
 }
 
 std::optional<std::string> Label_names::name_of(const std::string& value) const {
-  const auto number = parse_integer(value);
+  const auto number = parse_integer(value, Plus_sign::accepted);
   if (!number) return std::nullopt;
   const auto found = names_.find(*number);
   if (found == names_.end()) return std::nullopt;

@@ -23,9 +23,8 @@ int main(int argc, char** argv) {
     return 0;
   } catch (const Usage_error& error) {
     std::cerr << "murex-convert: " << error.what() << " (murex-convert -h for help)\n";
-  } catch (const Convert_error& error) {
-    std::cerr << "murex-convert: error: " << error.what() << '\n';
   } catch (const std::exception& error) {
+    // A Convert_error's what() names the source and the line.
     std::cerr << "murex-convert: error: " << error.what() << '\n';
   }
   return 1;

@@ -1,8 +1,7 @@
 #include "convert/text_lines.h"
 
-#include <charconv>
-
 #include "convert/convert_error.h"
+#include "text/lines.h"
 
 namespace murex::convert {
 namespace {
@@ -12,8 +11,8 @@ bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' |
 }  // namespace
 
 bool Text_lines::next() {
-  if (!std::getline(in_, line_)) return false;
-  if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+  if (!read_line(in_, line_)) return false;
+  if (in_.eof() && !line_.empty() && line_.back() == '\r') line_.pop_back();
   ++number_;
   return true;
 }
@@ -26,7 +25,7 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-std::vector<std::string> blank_separated(std::string_view text) {
+std::vector<std::string> space_separated(std::string_view text) {
   std::vector<std::string> tokens;
   std::size_t k = 0;
   while (k < text.size()) {
@@ -36,18 +35,6 @@ std::vector<std::string> blank_separated(std::string_view text) {
     if (k > start) tokens.emplace_back(text.substr(start, k - start));
   }
   return tokens;
-}
-
-std::optional<std::int64_t> parse_integer(std::string_view text) {
-  if (!text.empty() && text.front() == '+') {
-    text.remove_prefix(1);
-    if (!text.empty() && text.front() == '-') return std::nullopt;
-  }
-  if (text.empty()) return std::nullopt;
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
 }
 
 std::string compact(std::string_view text) {

@@ -3,17 +3,17 @@
 // class files, label-name files) with the small parsing helpers they share.
 
 #include <cstddef>
-#include <cstdint>
 #include <istream>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace murex::convert {
 
-// Reads lines without their line ends (LF, CR LF or a lone final CR) and
-// counts them from 1.
+// Reads lines by murex's rule (text/lines.h) and counts them from 1, with one
+// leniency for files written elsewhere: a carriage return at the very end of
+// the file, with no line feed after it, is dropped too (murex keeps it as part
+// of its last line).
 class Text_lines {
  public:
   Text_lines(std::istream& in, std::string source) : in_(in), source_(std::move(source)) {}
@@ -31,12 +31,14 @@ class Text_lines {
   std::size_t number_ = 0;
 };
 
-// Blanks and tabs (and a stray CR) at both ends removed.
+// White space in these files, written by other tools, is wider than the
+// blanks and tabs of murex's own files (text/lines.h): a carriage return, a
+// vertical tab or a form feed separates too.
+
+// White space at both ends removed.
 std::string_view trimmed(std::string_view text);
-// Splits on runs of blanks and tabs.
-std::vector<std::string> blank_separated(std::string_view text);
-// A whole-token decimal integer (optional sign), or nothing.
-std::optional<std::int64_t> parse_integer(std::string_view text);
+// Splits on runs of white space.
+std::vector<std::string> space_separated(std::string_view text);
 // A value cell of a TU file: the trimmed line without blanks or tabs inside.
 std::string compact(std::string_view text);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "convert/text_lines.h"
+#include "text/integers.h"
 
 namespace murex::convert {
 namespace {
@@ -49,7 +50,7 @@ std::string named(const Label_names* names, const Value& value, const std::strin
 }
 
 std::int64_t integer_in(const Value& value, std::int64_t last, const std::string& source, const char* what) {
-  const auto number = parse_integer(value.text);
+  const auto number = parse_integer(value.text, Plus_sign::accepted);
   if (!number) throw Convert_error(source, value.line, std::string("expected ") + what + ", found \"" + value.text + "\"");
   if (*number < 1 || *number > last) {
     throw Convert_error(source, value.line,

@@ -7,6 +7,7 @@
 #include "graph/pair_binder.h"
 #include "run/fatal.h"
 #include "run/parameter.h"
+#include "text/lines.h"
 
 namespace murex {
 namespace {
@@ -34,21 +35,6 @@ double as_double(std::uint32_t v) { return static_cast<double>(v); }
 // (o - 1) / o with o - 1 in unsigned arithmetic.
 double occurrence_share(std::uint32_t o) { return as_double(o - 1) / as_double(o); }
 
-// One line of efrl.ini. Lines are read whole; a last line without its line
-// end is not used. Returns false when no further line exists.
-bool read_weight_line(std::istream& in, std::string& line) {
-  line.clear();
-  char c;
-  while (in.get(c)) {
-    if (c == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      return true;
-    }
-    line.push_back(c);
-  }
-  return false;
-}
-
 }  // namespace
 
 Link_weights read_link_weights(const std::string& file_name) {
@@ -56,7 +42,9 @@ Link_weights read_link_weights(const std::string& file_name) {
   if (!in) fatal_without_bell("Error : efrl.ini");
   Link_weights weights;
   std::string line;
-  while (read_weight_line(in, line)) {
+  // A last line that no line feed ends is not used: murex has always read
+  // efrl.ini so (its other files keep such a line).
+  while (read_line(in, line) && !in.eof()) {
     const auto comma = line.find(',');
     if (comma == std::string::npos || line.find(',', comma + 1) != std::string::npos) {
       fatal_without_bell("Error : efrl.ini");

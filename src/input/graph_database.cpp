@@ -1,6 +1,5 @@
 #include "input/graph_database.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -10,26 +9,13 @@
 #include "run/fatal.h"
 #include "run/murex_factory.h"
 #include "run/parameter.h"
+#include "text/integers.h"
+#include "text/lines.h"
 
 namespace murex {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-// The leading decimal integer of `text` (optional sign, then digits), clamped
-// far beyond any node number so that a huge number cannot wrap around.
-std::int64_t leading_integer(std::string_view text) {
-  std::size_t k = 0;
-  bool negative = false;
-  if (k < text.size() && (text[k] == '+' || text[k] == '-')) negative = text[k++] == '-';
-  std::int64_t value = 0;
-  constexpr std::int64_t limit = std::int64_t{1} << 40;
-  for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k) {
-    if (value < limit) value = value * 10 + (text[k] - '0');
-  }
-  return negative ? -value : value;
-}
 
 // The decimal digits at the start of `text` after its sign, without leading zeros.
 std::string significant_digits(std::string_view text) {
@@ -126,7 +112,7 @@ class Reader {
       if (is_ascii_letter(token[open])) child_node_error();
     }
     if (open == token.size() || open == 0) child_node_error();
-    const std::int64_t target = leading_integer(std::string_view(token).substr(0, open));
+    const std::int64_t target = leading_integer(std::string_view(token).substr(0, open)).value;
     if (target <= 0) child_node_error();
     // No graph has that many node lines: say so now, with the number as
     // written (the value read is clamped).
@@ -174,11 +160,7 @@ class Reader {
 
 }  // namespace
 
-bool Line_scanner::read_line(std::istream& in) {
-  if (!std::getline(in, line_)) return false;
-  if (!in.eof() && !line_.empty() && line_.back() == '\r') line_.pop_back();
-  return true;
-}
+bool Line_scanner::read_line(std::istream& in) { return murex::read_line(in, line_); }
 
 std::size_t Line_scanner::next(std::size_t position) {
   if (position == line_.size()) return 0;

@@ -23,11 +23,14 @@ namespace murex {
 
 class Pair;
 
-// Splits a line into tokens separated by runs of blanks and tabs.
+// Splits a line into tokens separated by runs of blanks and tabs. It steps
+// through the line in place instead of splitting it whole (blank_separated in
+// text/lines.h) because a data file tells a line of one token ("5": no label,
+// an error) from one whose label is empty ("5 ").
 class Line_scanner {
  public:
-  // Reads the next line (without its line end, a CR before the LF dropped).
-  // Returns false at the end of the stream.
+  // Reads the next line by murex's rule (text/lines.h: without its line end,
+  // a CR before the LF dropped). Returns false at the end of the stream.
   bool read_line(std::istream& in);
   const std::string& line() const { return line_; }
   // From `position`: 0 when it is the end of the line (token unchanged);

@@ -1,32 +1,18 @@
 #include "report/data_graphs.h"
 
-#include <cctype>
+#include <string_view>
 
 #include "report/report_error.h"
 #include "report/text_lines.h"
+#include "text/integers.h"
+#include "text/lines.h"
 
 namespace murex::report {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-// The tokens of a line: runs of characters other than blanks and tabs. A line
-// of blanks only has one empty token, as murex reads it (a node with an empty label).
-std::vector<std::string> tokens_of(const std::string& line) {
-  std::vector<std::string> tokens;
-  std::size_t k = 0;
-  while (k < line.size()) {
-    while (k < line.size() && is_blank(line[k])) ++k;
-    const std::size_t start = k;
-    while (k < line.size() && !is_blank(line[k])) ++k;
-    if (k > start) tokens.push_back(line.substr(start, k - start));
-  }
-  return tokens;
-}
-
 struct Pending {
   std::uint32_t from;
-  long long to;
+  std::int64_t to;
   std::string label;
   std::size_t line;
 };
@@ -62,7 +48,8 @@ std::vector<Labelled_graph> parse_data_graphs(const std::string& text, const std
       graphs.emplace_back();
       ended = false;
     }
-    const std::vector<std::string> tokens = tokens_of(line);
+    // A line of blanks only has no tokens: a node with an empty label, as murex reads it.
+    const std::vector<std::string> tokens = blank_separated(line);
     Labelled_graph& graph = graphs.back();
     const auto node = static_cast<std::uint32_t>(graph.nodes.size());
     graph.nodes.push_back(tokens.size() > 1 ? tokens[1] : std::string());
@@ -70,17 +57,14 @@ std::vector<Labelled_graph> parse_data_graphs(const std::string& text, const std
       const std::string& token = tokens[t];
       const std::size_t open = token.find('(');
       const std::size_t close = open == std::string::npos ? std::string::npos : token.find(')', open + 1);
-      // The target as murex reads it: an optional sign, then the leading digits.
-      std::size_t k = token[0] == '+' ? 1 : 0;
-      long long target = 0;
-      const std::size_t first_digit = k;
-      for (; k < open && k < token.size() && std::isdigit(static_cast<unsigned char>(token[k])); ++k) {
-        if (target < (1LL << 40)) target = target * 10 + (token[k] - '0');
-      }
-      if (close == std::string::npos || close == open + 1 || k == first_digit) {
+      // The target as murex reads it: an optional sign, then the leading
+      // digits. murex ends the run at a target below 1, so a minus here is a
+      // damaged link, not a node number.
+      const Leading_integer target = leading_integer(std::string_view(token).substr(0, open));
+      if (close == std::string::npos || close == open + 1 || target.digits == 0 || target.negative) {
         throw Report_error(file, line_number, "cannot read the link \"" + token + "\"");
       }
-      pending.push_back({node, target, token.substr(open + 1, close - open - 1), line_number});
+      pending.push_back({node, target.value, token.substr(open + 1, close - open - 1), line_number});
     }
   }
   if (!ended) finish();

@@ -20,6 +20,7 @@
 #include "report/staged_output.h"
 #include "report/table_writers.h"
 #include "report/text_lines.h"
+#include "text/lines.h"
 
 namespace murex::report {
 
@@ -34,11 +35,9 @@ std::string good_pair_function_of(const fs::path& ini) {
   if (!fs::is_regular_file(ini, missing)) return "";
   std::string name;
   for (const std::string& line : split_lines(read_whole_file(ini))) {
-    std::istringstream tokens(line);
-    std::string keyword;
-    std::string function;
-    if (!(tokens >> keyword >> function) || keyword != "#GEVALFUNC") continue;
-    if (make_good_pair_function(function)) name = function;
+    const std::vector<std::string> tokens = blank_separated(line);
+    if (tokens.size() < 2 || tokens[0] != "#GEVALFUNC") continue;
+    if (make_good_pair_function(tokens[1])) name = tokens[1];
   }
   return name;
 }
@@ -210,9 +209,8 @@ int run_report_program(const std::vector<std::string>& args, std::ostream& out, 
     out << "murex-report: " << report.patterns.size() << " patterns written to " << out_dir.string()
         << " (report.html, patterns.json, patterns.csv, occurrences.csv, occurrences_search.csv, patterns/)\n";
     return 0;
-  } catch (const Report_error& error) {
-    err << "murex-report: error: " << error.message() << "\n";
   } catch (const std::exception& error) {
+    // A Report_error's what() names the file and the line.
     err << "murex-report: error: " << error.what() << "\n";
   }
   return 1;

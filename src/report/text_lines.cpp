@@ -1,28 +1,19 @@
 #include "report/text_lines.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "report/report_error.h"
+#include "text/integers.h"
+#include "text/lines.h"
 
 namespace murex::report {
 
 std::vector<std::string> split_lines(const std::string& text) {
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    std::size_t stop = end;
-    if (stop > start && text[stop - 1] == '\r') --stop;
-    lines.push_back(text.substr(start, stop - start));
-    start = end + 1;
-  }
+  std::istringstream in(text);
+  std::string line;
+  while (read_line(in, line)) lines.push_back(line);
   return lines;
 }
 
@@ -52,16 +43,9 @@ std::vector<std::string> split_fields(const std::string& text, char separator) {
 }
 
 bool parse_integer(const std::string& text, long long& value) {
-  if (text.empty()) return false;
-  std::size_t k = text[0] == '-' ? 1 : 0;
-  if (k == text.size()) return false;
-  for (std::size_t j = k; j < text.size(); ++j) {
-    if (text[j] < '0' || text[j] > '9') return false;
-  }
-  errno = 0;
-  char* end = nullptr;
-  value = std::strtoll(text.c_str(), &end, 10);
-  return errno == 0 && end == text.c_str() + text.size();
+  const auto read = murex::parse_integer(text, Plus_sign::refused);
+  if (read) value = *read;
+  return read.has_value();
 }
 
 }  // namespace murex::report

@@ -7,11 +7,10 @@
 #include "eval/chunk_evaluation.h"
 #include "eval/good_pair_evaluation.h"
 #include "run/fatal.h"
+#include "text/lines.h"
 
 namespace murex {
 namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 std::unique_ptr<Chunk_evaluation_function> chunk_function(const std::string& name) {
   if (name == "frequency") return std::make_unique<Frequency>();
@@ -30,19 +29,12 @@ double threshold_value(const std::string& text) { return std::strtod(text.c_str(
 
 std::size_t Tokenizer::read_line(std::istream& in) {
   tokens_.clear();
-  std::getline(in, line_);
-  if (!in.eof() && !line_.empty() && line_.back() == '\r') line_.pop_back();
+  if (!murex::read_line(in, line_)) line_.clear();
   return tokenize();
 }
 
 std::size_t Blank_tokenizer::tokenize() {
-  std::size_t k = 0;
-  while (k < line_.size()) {
-    while (k < line_.size() && is_blank(line_[k])) ++k;
-    const std::size_t start = k;
-    while (k < line_.size() && !is_blank(line_[k])) ++k;
-    if (k > start) tokens_.push_back(line_.substr(start, k - start));
-  }
+  tokens_ = blank_separated(line_);
   return tokens_.size();
 }
 

@@ -1,11 +1,15 @@
-// The TU and gSpan readers and the label-name files, on in-memory inputs.
+// The line reader of the plain-text inputs, the TU and gSpan readers and the
+// label-name files, on in-memory inputs.
 
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "convert/gspan_reader.h"
 #include "convert/label_names.h"
+#include "convert/text_lines.h"
 #include "convert/tu_reader.h"
 #include "convert_fixtures.h"
 
@@ -23,6 +27,30 @@ std::string shape(const Converted_graph& graph) {
     text += " " + std::to_string(link.from + 1) + "-" + std::to_string(link.to + 1) + ":" + link.label;
   }
   return text;
+}
+
+// Lines are read by murex's rule, but a carriage return ending the file is
+// dropped too (murex keeps it).
+TEST(TextLines, DropACarriageReturnEndingTheFile) {
+  const struct {
+    std::string text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a\r\nb\r", {"a", "b"}},
+      {"a\r\r", {"a\r"}},
+      {"a\rb\r\n\r\n", {"a\rb", ""}},
+      {"a\n\r", {"a", ""}},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(c.text);
+    Text_lines lines(in, "t");
+    std::vector<std::string> read;
+    while (lines.next()) {
+      read.push_back(lines.line());
+      EXPECT_EQ(lines.number(), read.size());
+    }
+    EXPECT_EQ(read, c.lines) << c.text;
+  }
 }
 
 struct Tu_text {

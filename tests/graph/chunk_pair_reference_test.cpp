@@ -2,9 +2,14 @@
 // from the description of the step on a graph of its own (units as plain
 // lists of links, every look-up a full scan, no code of the graph kinds
 // shared): reading, normalizing and ordering the units, the pattern a unit
-// shows, and the rewrite with its reports. Both run on many random small
-// graphs, for several chunking steps in a row, in all four graph kinds; the
-// graphs and the reported destroyed and created pairs must come out the same.
+// shows, and the rewrite with its reports. The rewrite does not move link
+// ends as the graph kinds do: it keeps, for every node, the nodes of the
+// graph as read that it holds, in the order its chunk numbers them, reads
+// every link end as the node it was read at and places it again after the
+// chunk, by a full search. Both run on many random small graphs, for several
+// chunking steps in a row, in all four graph kinds; the graphs and the
+// reported destroyed and created pairs must come out the same, and every link
+// end at a chunk node must name a node of the chunk with the label it had.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +18,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "graph_fixture.h"
@@ -178,24 +185,87 @@ struct Ref_graph {
     return p;
   }
 
-  int inner_size(int node) const {
-    const Chunk* chunk = labels[static_cast<std::size_t>(node)]->get_chunk();
-    return chunk != nullptr ? chunk->get_node_count() : 1;
+  // The nodes of the graph as read that each node holds, in the order of
+  // its chunk's nodes (a node not chunked holds itself), and their labels.
+  std::vector<std::vector<int>> members;
+  std::vector<Node_label*> read_labels;
+
+  void start_members() {
+    read_labels = labels;
+    members.assign(labels.size(), {});
+    for (std::size_t k = 1; k < labels.size(); ++k) members[k] = {static_cast<int>(k)};
   }
 
-  void move_end(Ref_link& l, int absorbed, int kept) const {
-    if (l.from == absorbed) {
-      l.from = kept;
-      l.from_attachment += inner_size(kept);
+  // The node as read at end (node, attachment).
+  int read_node_at(int node, int attachment) const {
+    return members[static_cast<std::size_t>(node)][static_cast<std::size_t>(attachment - 1)];
+  }
+
+  // The node that holds node `read` as read now, and its place there (from 1).
+  std::pair<int, int> place_of(int read) const {
+    for (std::size_t node = 1; node < members.size(); ++node) {
+      const auto& held = members[node];
+      for (std::size_t k = 0; k < held.size(); ++k) {
+        if (held[k] == read) return {static_cast<int>(node), static_cast<int>(k + 1)};
+      }
     }
-    if (l.to == absorbed) {
-      l.to = kept;
-      l.to_attachment += inner_size(kept);
+    ADD_FAILURE() << "node " << read << " is held by no node";
+    return {0, 0};
+  }
+
+  // Every end of `u` as the node as read (attachments 1; a unit's end stands
+  // for its node by the first node it holds) ...
+  void to_read_nodes(Ref_unit& u) const {
+    u.node1 = members[static_cast<std::size_t>(u.node1)].front();
+    u.node2 = members[static_cast<std::size_t>(u.node2)].front();
+    for (auto* set : {&u.forward, &u.backward}) {
+      for (Ref_link& l : *set) {
+        l.from = read_node_at(l.from, l.from_attachment);
+        l.to = read_node_at(l.to, l.to_attachment);
+        l.from_attachment = l.to_attachment = 1;
+      }
     }
+  }
+
+  // ... and back, once the nodes hold what they hold after the chunk.
+  void to_nodes(Ref_unit& u) const {
+    u.node1 = place_of(u.node1).first;
+    u.node2 = place_of(u.node2).first;
+    for (auto* set : {&u.forward, &u.backward}) {
+      for (Ref_link& l : *set) {
+        std::tie(l.from, l.from_attachment) = place_of(l.from);
+        std::tie(l.to, l.to_attachment) = place_of(l.to);
+      }
+    }
+  }
+
+  // Link ends at a chunk node whose node of the chunk has another label
+  // than the node as read, one line each.
+  std::string ends_unlike_their_chunk() const {
+    std::ostringstream out;
+    auto check = [&](int node, int attachment) {
+      const Chunk* chunk = labels[static_cast<std::size_t>(node)]->get_chunk();
+      if (chunk == nullptr) return;
+      const Node_label* read = read_labels[static_cast<std::size_t>(read_node_at(node, attachment))];
+      const Node* inside = attachment <= chunk->get_node_count() ? chunk->node_at(attachment) : nullptr;
+      if (inside == nullptr || inside->get_label() != read) {
+        out << node << '(' << attachment << ")\n";
+      }
+    };
+    for (const Ref_unit& u : units) {
+      for (const auto* set : {&u.forward, &u.backward}) {
+        for (const Ref_link& l : *set) {
+          check(l.from, l.from_attachment);
+          check(l.to, l.to_attachment);
+        }
+      }
+    }
+    return out.str();
   }
 
   // The rewrite for `pair`, literally.
   void chunk_pair(Search_context& context, const Pair& pair, Node_label* label) {
+    if (members.empty()) start_members();
     const std::size_t end = units.size();
     std::vector<bool> gone(end, false);
     for (std::size_t s = 0; s < end; ++s) {
@@ -210,17 +280,26 @@ struct Ref_graph {
       std::vector<std::size_t> touched;
       for (std::size_t w = 0; w < end; ++w) {
         if (gone[w]) continue;
-        Ref_unit& u = units[w];
+        const Ref_unit& u = units[w];
         const bool at_kept = u.node1 == kept || u.node2 == kept;
         const bool at_absorbed = absorbed != 0 && (u.node1 == absorbed || u.node2 == absorbed);
         if (!at_kept && !at_absorbed) continue;
         context.record_destroyed(0, number, pattern(u));
         touched.push_back(w);
-        if (!at_absorbed) continue;
-        if (u.node1 == absorbed) u.node1 = kept;
-        if (u.node2 == absorbed) u.node2 = kept;
-        for (Ref_link& l : u.forward) move_end(l, absorbed, kept);
-        for (Ref_link& l : u.backward) move_end(l, absorbed, kept);
+      }
+      // The chunk node holds the nodes of both ends, those of `kept` first;
+      // every link end of the graph is placed again.
+      for (std::size_t w = 0; w < end; ++w) {
+        if (!gone[w]) to_read_nodes(units[w]);
+      }
+      if (absorbed != 0) {
+        auto& into = members[static_cast<std::size_t>(kept)];
+        auto& from = members[static_cast<std::size_t>(absorbed)];
+        into.insert(into.end(), from.begin(), from.end());
+        from.clear();
+      }
+      for (std::size_t w = 0; w < end; ++w) {
+        if (!gone[w]) to_nodes(units[w]);
       }
       labels[static_cast<std::size_t>(kept)] = label;
       if (absorbed != 0) {
@@ -363,6 +442,7 @@ TEST_P(ChunkPairReference, AgreesWithThePlainRewriteOnRandomGraphs) {
       ASSERT_EQ(fast_reported, reported(env.context)) << "round " << round << " step " << step;
       ASSERT_EQ(print_of(*fast), plain.print()) << "round " << round << " step " << step;
       ASSERT_EQ(fast->get_node_count(), plain.node_count);
+      ASSERT_EQ(plain.ends_unlike_their_chunk(), "") << "round " << round << " step " << step;
       if (fast_reported != "destroyed:\ncreated:\n") ++rewrites_with_changes;
     }
   }

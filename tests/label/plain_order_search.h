@@ -72,46 +72,49 @@ class Plain_order_search {
     return static_cast<std::uint32_t>(graph_.node_at(node)->get_label()->get_number());
   }
 
-  // Degrees, sequence, groups and their order. Fills the start
-  // order and the node labels; returns the group sizes.
+  // The groups by their definition, one node at a time instead of sorting
+  // runs: the nodes of one label and one degree (links leaving the node when
+  // directed, every link end at it when not) form a group; groups go from the
+  // smallest, equal sizes by label, then by degree from the highest; a group's
+  // nodes by number. Fills the start order and the node labels; returns the
+  // group sizes.
   std::vector<std::uint32_t> group_order(Canonical_label& result) {
-    std::vector<std::uint32_t> degree(n_ + 1, 0);
-    for (const Edge& e : edges_) {
-      ++degree[static_cast<std::size_t>(e.a)];
-      if (!directed_) ++degree[static_cast<std::size_t>(e.b)];
-    }
-    std::vector<std::int32_t> sequence(n_);
-    for (std::size_t k = 0; k < n_; ++k) sequence[k] = static_cast<std::int32_t>(k + 1);
-    std::stable_sort(sequence.begin(), sequence.end(), [&](std::int32_t x, std::int32_t y) {
-      if (label_of(x) != label_of(y)) return label_of(x) < label_of(y);
-      return degree[static_cast<std::size_t>(x)] > degree[static_cast<std::size_t>(y)];
-    });
-    struct Group {
-      std::size_t begin;
-      std::size_t size;
+    const auto degree = [&](std::int32_t x) {
+      std::uint32_t ends = 0;
+      for (const Edge& e : edges_) ends += (e.a == x ? 1u : 0u) + (!directed_ && e.b == x ? 1u : 0u);
+      return ends;
     };
-    std::vector<Group> groups;
-    for (std::size_t k = 0; k < n_; ++k) {
-      const auto node = sequence[k];
-      if (!groups.empty()) {
-        const auto prev = sequence[k - 1];
-        if (label_of(prev) == label_of(node) &&
-            degree[static_cast<std::size_t>(prev)] == degree[static_cast<std::size_t>(node)]) {
-          ++groups.back().size;
-          continue;
-        }
-      }
-      groups.push_back({k, 1});
-    }
-    std::stable_sort(groups.begin(), groups.end(), [](const Group& x, const Group& y) { return x.size < y.size; });
+    const auto alike = [&](std::int32_t x, std::int32_t y) {
+      return label_of(x) == label_of(y) && degree(x) == degree(y);
+    };
+    const auto group_size = [&](std::int32_t x) {
+      std::size_t size = 0;
+      for (std::size_t y = 1; y <= n_; ++y) size += alike(x, static_cast<std::int32_t>(y)) ? 1 : 0;
+      return size;
+    };
+    const auto before = [&](std::int32_t x, std::int32_t y) {
+      if (group_size(x) != group_size(y)) return group_size(x) < group_size(y);
+      if (label_of(x) != label_of(y)) return label_of(x) < label_of(y);
+      if (degree(x) != degree(y)) return degree(x) > degree(y);
+      return x < y;
+    };
+    // Selection: the first of the nodes left, again and again.
+    std::vector<std::int32_t> left;
+    for (std::size_t k = 1; k <= n_; ++k) left.push_back(static_cast<std::int32_t>(k));
     start_.clear();
-    std::vector<std::uint32_t> sizes;
-    for (const Group& g : groups) {
-      for (std::size_t k = g.begin; k < g.begin + g.size; ++k) {
-        start_.push_back(sequence[k]);
-        result.node_labels().push_back(graph_.node_at(sequence[k])->get_label());
+    while (!left.empty()) {
+      std::size_t first = 0;
+      for (std::size_t k = 1; k < left.size(); ++k) {
+        if (before(left[k], left[first])) first = k;
       }
-      sizes.push_back(static_cast<std::uint32_t>(g.size));
+      start_.push_back(left[first]);
+      left.erase(left.begin() + static_cast<std::ptrdiff_t>(first));
+    }
+    std::vector<std::uint32_t> sizes;
+    for (std::size_t k = 0; k < n_; ++k) {
+      result.node_labels().push_back(graph_.node_at(start_[k])->get_label());
+      if (k == 0 || !alike(start_[k - 1], start_[k])) sizes.push_back(0);
+      ++sizes.back();
     }
     return sizes;
   }

@@ -203,7 +203,7 @@ TEST(Data_graphs, ReadsNodesLinksAndGraphsAsMurexDoes) {
       parse_data_graphs(e.text, "a.txt");
       ADD_FAILURE() << "no error for " << e.text;
     } catch (const Report_error& error) {
-      EXPECT_EQ(error.message(), e.message);
+      EXPECT_EQ(error.what(), std::string(e.message));
     }
   }
 }

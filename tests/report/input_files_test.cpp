@@ -60,9 +60,9 @@ void expect_errors(const std::vector<Error_case>& cases, const std::function<voi
       parse(c.text);
       ADD_FAILURE() << "no error";
     } catch (const Report_error& error) {
-      EXPECT_EQ(error.file(), "in.txt");
+      EXPECT_EQ(error.source(), "in.txt");
       EXPECT_EQ(error.line(), c.line);
-      EXPECT_NE(std::string(error.what()).find(c.what), std::string::npos) << error.message();
+      EXPECT_NE(error.detail().find(c.what), std::string::npos) << error.what();
     }
   }
 }

@@ -102,6 +102,19 @@ TEST(Report_program, ChemistryRunWithMapping) {
 }
 
 // Naming the class files gives the same results as reading them from the mapping.
+// The good-pair function is taken from murex.ini as murex reads it: tokens are
+// separated by blanks and tabs only, so "frequency\v0" names no function.
+TEST(Report_program, GoodPairFunctionAsMurexReadsIt) {
+  Scratch_dir scratch;
+  make_run(scratch, "chem", chem_args);
+  std::ofstream(scratch.path() / "murex.ini", std::ios::binary | std::ios::app)
+      << "#GEVALFUNC info_gain 0\n#GEVALFUNC frequency\v0\n";
+  const auto result = run_report(scratch.path(), {"."});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(read_file(scratch.path() / "report" / "patterns.json").find("\"good_pair_function\": \"info_gain\""),
+            std::string::npos);
+}
+
 TEST(Report_program, ClassFilesFromTheCommandLine) {
   Scratch_dir scratch;
   make_run(scratch, "chem", chem_args);
