@@ -41,19 +41,15 @@ Graph_file read_molecule_file(const Match_options& options, const std::string& p
   Graph_file file;
   file.name = path;
   convert::Data_file_writer labels(path, warn);
-  try {
-    for (const convert::Converted_graph& molecule : convert::read_molecules(in, path, read_options, warn)) {
-      report::Labelled_graph graph;
-      for (const std::string& label : molecule.nodes) graph.nodes.push_back(labels.node_label(label));
-      for (const convert::Converted_link& link : molecule.links) {
-        graph.links.push_back({static_cast<std::uint32_t>(link.from), static_cast<std::uint32_t>(link.to),
-                               labels.link_label(link.label)});
-      }
-      graphs.push_back(std::move(graph));
-      file.source_ids.push_back(molecule.source_id);
+  for (const convert::Converted_graph& molecule : convert::read_molecules(in, path, read_options, warn)) {
+    report::Labelled_graph graph;
+    for (const std::string& label : molecule.nodes) graph.nodes.push_back(labels.node_label(label));
+    for (const convert::Converted_link& link : molecule.links) {
+      graph.links.push_back({static_cast<std::uint32_t>(link.from), static_cast<std::uint32_t>(link.to),
+                             labels.link_label(link.label)});
     }
-  } catch (const convert::Convert_error& error) {
-    throw report::Report_error(error.source(), error.line(), error.detail());
+    graphs.push_back(std::move(graph));
+    file.source_ids.push_back(molecule.source_id);
   }
   file.graph_count = graphs.size();
   return file;
@@ -137,9 +133,8 @@ int run_match_program(const std::vector<std::string>& args, std::ostream& out, s
     out << "murex-match: " << rows << " graphs x " << patterns.patterns.size() << " patterns written to "
         << *options.out_file << '\n';
     return 0;
-  } catch (const report::Report_error& error) {
-    err << "murex-match: error: " << error.message() << "\n";
   } catch (const std::exception& error) {
+    // Report_error and the converter's Convert_error both say "<file>:<line>: <what>".
     err << "murex-match: error: " << error.what() << "\n";
   }
   return 1;

@@ -4,9 +4,12 @@ namespace murex {
 namespace {
 
 std::string located(const std::string& source, std::size_t line, const std::string& detail) {
+  // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) about
+  // the temporaries of `a + ":" + b`.
   std::string text = source;
-  if (line != 0) text += ":" + std::to_string(line);
-  return text + ": " + detail;
+  if (line != 0) text.append(":").append(std::to_string(line));
+  text.append(": ").append(detail);
+  return text;
 }
 
 }  // namespace

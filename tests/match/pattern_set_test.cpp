@@ -40,7 +40,7 @@ TEST_P(Bad_json, IsRefusedWithFileAndLine) {
     parse_pattern_set(GetParam().text, "p.json");
     FAIL() << "accepted";
   } catch (const report::Report_error& error) {
-    EXPECT_EQ(error.message(), GetParam().message);
+    EXPECT_EQ(std::string(error.what()), GetParam().message);
   }
 }
 
