@@ -27,41 +27,24 @@ using test::PrintTo;  // cases print as their names
 using test::exactly;
 
 // ---------------------------------------------------------------------------
-// Tokenizer
+// Tokenizer: its splitting rules are blank_separated's (tests/text); here
+// what the tokenizer adds, tokens by position and one line at a time.
 
-struct Token_case {
-  const char* name;
-  std::string line;
-  std::vector<std::string> tokens;
-};
-
-const Token_case kTokenCases[] = {
-    {"Empty", "", {}},
-    {"BlanksAndTabsOnly", " \t  \t", {}},
-    {"SingleToken", "gini", {"gini"}},
-    {"RunsOfBlanksAndTabs", "  #CEVALFUNC \t\tgini\t 0.5  ", {"#CEVALFUNC", "gini", "0.5"}},
-    {"OtherWhitespaceIsPartOfAToken", "a\vb c\fd", {"a\vb", "c\fd"}},
-    {"SlashesAreAToken", " // x", {"//", "x"}},
-};
-
-class Blank_tokenizer_test : public ::testing::TestWithParam<Token_case> {};
-
-TEST_P(Blank_tokenizer_test, SplitsAtBlanksAndTabsOnly) {
-  const Token_case& c = GetParam();
-  std::istringstream in(c.line + "\nnext line\n");
+TEST(Blank_tokenizer, ReadsOneLineAtATime) {
+  std::istringstream in("  #CEVALFUNC \t\tgini\t 0.5  \n\nnext line\n");
   Blank_tokenizer tokenizer;
-  EXPECT_EQ(tokenizer.read_line(in), c.tokens.size());
-  EXPECT_EQ(tokenizer.line(), c.line);
-  for (std::size_t k = 0; k < c.tokens.size(); ++k) EXPECT_EQ(tokenizer.token(k), c.tokens[k]);
-  EXPECT_EQ(tokenizer.token(c.tokens.size()), "");
-  // The next line replaces the tokens of this one.
+  EXPECT_EQ(tokenizer.read_line(in), 3u);
+  EXPECT_EQ(tokenizer.line(), "  #CEVALFUNC \t\tgini\t 0.5  ");
+  EXPECT_EQ(tokenizer.token(0), "#CEVALFUNC");
+  EXPECT_EQ(tokenizer.token(2), "0.5");
+  EXPECT_EQ(tokenizer.token(3), "");
+  // An empty line has no tokens; the next line replaces the tokens of this one.
+  EXPECT_EQ(tokenizer.read_line(in), 0u);
+  EXPECT_EQ(tokenizer.token(0), "");
   EXPECT_EQ(tokenizer.read_line(in), 2u);
   EXPECT_EQ(tokenizer.token(0), "next");
   EXPECT_EQ(tokenizer.token(2), "");
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, Blank_tokenizer_test, ::testing::ValuesIn(kTokenCases),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // Reading murex.ini

@@ -78,6 +78,9 @@ const Token_case kTokenCases[] = {
     {"BlanksAndTabsOnly", " \t \t", {}},
     {"Runs", "\t1  a\t\t2(x) ", {"1", "a", "2(x)"}},
     {"OtherWhiteSpaceInsideTokens", "a\vb c\fd e\r", {"a\vb", "c\fd", "e\r"}},
+    {"SingleToken", "gini", {"gini"}},
+    {"IniLine", "  #CEVALFUNC \t\tgini\t 0.5  ", {"#CEVALFUNC", "gini", "0.5"}},
+    {"SlashesAreAToken", " // x", {"//", "x"}},
 };
 
 class Blank_separated_test : public ::testing::TestWithParam<Token_case> {};
