@@ -12,8 +12,7 @@ def writable_label(label, link):
     "_" (and "(", ")" and "," in link labels, which murex's link tokens and
     efrl.ini use); an empty label becomes "_"."""
     text = str(label)
-    out = "".join("_" if c in _LINE_BREAKERS or (link and c in _LINK_BREAKERS) else c for c in text) or "_"
-    return out
+    return "".join("_" if c in _LINE_BREAKERS or (link and c in _LINK_BREAKERS) else c for c in text) or "_"
 
 
 class _Labels:

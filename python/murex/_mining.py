@@ -211,9 +211,9 @@ def mine(graphs, classes=None, chunk_function="frequency", chunk_threshold=0.1,
             is_directed = bool(directed)
         else:
             kind = _graphs.kind_of(graphs)
-            if classes is None or len(list(classes)) != len(graphs):
+            classes = None if classes is None else list(classes)
+            if classes is None or len(classes) != len(graphs):
                 raise ValueError("classes: one class label per graph")
-            classes = list(classes)
             if kind == "molecules":
                 if directed:
                     raise ValueError("molecules are undirected: directed=True does not apply")

@@ -29,9 +29,11 @@ def find_program(name):
 
 
 def _message_of(stderr, status):
-    """The program's own error line: the last line of its standard error that says something."""
+    """The program's own error line: the last line of its standard error that
+    names an error, else the last that says anything (murex rings a bell after
+    its message; a progress bar's redraws split into lines of their own)."""
     lines = [line.replace("\a", "").strip() for line in stderr.splitlines()]
-    lines = [line for line in lines if line and not line.startswith("\r")]
+    lines = [line for line in lines if line]
     errors = [line for line in lines if "error" in line.lower()]
     if errors:
         return errors[-1]

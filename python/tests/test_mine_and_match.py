@@ -51,7 +51,8 @@ def test_molecules_map_back_to_their_positions():
     smiles = [""] + NITRO + OTHERS
     molecules = [Chem.MolFromSmiles(s) for s in smiles]
     labels = ["other"] + ["nitro"] * len(NITRO) + ["other"] * len(OTHERS)
-    patterns = murex.mine(molecules, labels, beam=2)
+    # The class labels may come as any iterable, read once.
+    patterns = murex.mine(molecules, iter(labels), beam=2)
     assert patterns.classes == ["nitro", "other"]
     best = patterns.best(1)[0]
     assert best.exact_support == {"nitro": 4, "other": 0}
