@@ -8,7 +8,7 @@ namespace murex::report {
 
 const char* report_usage() {
   return "usage: murex-report RUN_DIR [-f CLASS_FILE,...] [--map GRAPH_MAP] [-o OUT_DIR] [--dot PROGRAM] "
-         "[--dummy-labels] [-j THREADS]\n"
+         "[--dummy-labels] [-j THREADS] [--no-drawings]\n"
          "\n"
          "Reads a finished murex run (initial_status.out and good_pair.out in RUN_DIR, and the class\n"
          "data files), finds every graph that contains each pattern (exact support, besides the\n"
@@ -25,6 +25,7 @@ const char* report_usage() {
          "                  (default dot; chemistry patterns are drawn by RDKit)\n"
          "  --dummy-labels  the run used -d 3 (directed graphs, dummy canonical labels)\n"
          "  -j THREADS      threads for the exact support (default: every core)\n"
+         "  --no-drawings   draw no pattern (no patterns/ folder; the page shows none)\n"
          "  -h, --help      this text\n";
 }
 
@@ -60,6 +61,8 @@ Report_options parse_report_options(const std::vector<std::string>& args) {
       options.dot_program = value();
     } else if (arg == "--dummy-labels") {
       options.dummy_labels = true;
+    } else if (arg == "--no-drawings") {
+      options.drawings = false;
     } else if (arg == "-j") {
       options.threads = parse_thread_count(value());
     } else if (!arg.empty() && arg[0] == '-') {

@@ -2,7 +2,7 @@
 // The command line of murex-report:
 //
 //   murex-report RUN_DIR [-f CLASS_FILE,CLASS_FILE,...] [--map GRAPH_MAP] [-o OUT_DIR]
-//                [--dot PROGRAM] [--dummy-labels] [-j THREADS] [-h]
+//                [--dot PROGRAM] [--dummy-labels] [-j THREADS] [--no-drawings] [-h]
 
 #include <filesystem>
 #include <optional>
@@ -20,6 +20,7 @@ struct Report_options {
   std::string dot_program = "dot";
   bool dummy_labels = false;  // the run was made with -d 3 (directed, dummy labels)
   unsigned threads = 0;       // for the exact support; 0: every core
+  bool drawings = true;       // false: no patterns/ folder, no Graphviz or RDKit drawing
 };
 
 // Throws std::invalid_argument with a one-line reason on a bad command line.

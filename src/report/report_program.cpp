@@ -147,6 +147,13 @@ void write_report(const Report& report, const Report_options& options, const fs:
   output.write("patterns.csv", text_of(write_patterns_csv, report));
   output.write("occurrences.csv", text_of(write_occurrences_csv, report));
   output.write("occurrences_search.csv", text_of(write_search_occurrences_csv, report));
+  if (!options.drawings) {
+    std::ostringstream page;
+    write_html_page(page, report, std::vector<Pattern_drawing>(report.patterns.size()));
+    output.write("report.html", page.str());
+    output.commit("report.html");
+    return;
+  }
 
   const fs::path drawings_dir = output.staged("patterns");
   fs::create_directory(drawings_dir);

@@ -219,6 +219,31 @@ TEST(Report_program, KeepsDotFilesWhenGraphvizIsMissing) {
   EXPECT_EQ(html.find("<svg"), std::string::npos);
 }
 
+// --no-drawings runs neither Graphviz nor RDKit's drawing and writes no
+// patterns/ folder; the tables are those of a run that draws.
+TEST(Report_program, NoDrawingsDrawsNothing) {
+  for (const bool chemistry : {true, false}) {
+    Scratch_dir scratch;
+    make_run(scratch, chemistry ? "chem" : "directed", chemistry ? chem_args : directed_args);
+    std::vector<std::string> args = {"."};
+    if (!chemistry) args = {".", "-f", "one.txt,two.txt"};
+    std::vector<std::string> quiet = args;
+    quiet.insert(quiet.end(), {"--no-drawings", "--dot", "/nonexistent/dot", "-o", "plain"});
+    const auto plain = run_report(scratch.path(), quiet);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.err, "");  // the missing dot is never run
+    const fs::path out = scratch.path() / "plain";
+    EXPECT_FALSE(fs::exists(out / "patterns"));
+    const std::string html = read_file(out / "report.html");
+    EXPECT_EQ(html.find("<svg"), std::string::npos);
+    const auto drawn = run_report(scratch.path(), args);
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    for (const char* name : {"patterns.json", "patterns.csv", "occurrences.csv", "occurrences_search.csv"}) {
+      EXPECT_EQ(read_file(out / name), read_file(scratch.path() / "report" / name)) << name;
+    }
+  }
+}
+
 TEST(Report_program, PrintsUsage) {
   Scratch_dir scratch;
   const auto result = run_report(scratch.path(), {"-h"});
