@@ -9,13 +9,17 @@ to new graphs, and use them as features in scikit-learn.
     X = murex.match(patterns, other_molecules)       # 0/1, graphs x patterns
 
 murex.PatternFeaturizer does both inside a scikit-learn Pipeline.
+
+Molecules may be given as SMILES strings; every list of graphs may be any
+iterable. The programs are found in $MUREX_BIN_DIR when it is set, else in the
+folder recorded when the package was installed, else on the PATH.
 """
 
 from ._graphs import read_data_file
 from ._matching import match
 from ._mining import CHUNK_FUNCTIONS, GOOD_PAIR_FUNCTIONS, Pattern, Patterns, mine
 from ._programs import PROGRAMS, find_program
-from .errors import MurexError
+from .errors import InvalidParameterError, MurexError
 
 
 def __getattr__(name):
@@ -27,5 +31,5 @@ def __getattr__(name):
 
 
 __all__ = ["mine", "match", "read_data_file", "Pattern", "Patterns", "PatternFeaturizer", "MurexError",
-           "find_program", "PROGRAMS", "CHUNK_FUNCTIONS", "GOOD_PAIR_FUNCTIONS"]
+           "InvalidParameterError", "find_program", "PROGRAMS", "CHUNK_FUNCTIONS", "GOOD_PAIR_FUNCTIONS"]
 __version__ = "0.1.0"

@@ -3,12 +3,12 @@ through murex-match (the matcher of murex-report's exact support)."""
 
 import csv
 import os
-import tempfile
 
 import numpy as np
 
 from . import _graphs
-from ._programs import run_program
+from ._params import Checker
+from ._programs import Progress, Workspace
 
 
 def _read_matrix(path, columns):
@@ -21,30 +21,69 @@ def _read_matrix(path, columns):
     return np.array([[int(v) for v in row[first:]] for row in rows[1:]], dtype=np.int8).reshape(-1, columns)
 
 
-def match(patterns, graphs, node_label="label", edge_label="label", threads=None):
+def count_graphs(path):
+    """How many graphs murex reads from a data file (a file's first graph
+    starts before its first line; an empty line ends a graph)."""
+    count = 1
+    ended = False
+    with open(path, "rb") as data:
+        for line in data:
+            empty = line in (b"\n", b"\r\n")
+            if empty:
+                ended = True
+            elif ended:
+                count += 1
+                ended = False
+    return count
+
+
+def match(patterns, graphs, node_label="label", edge_label="label", threads=None, verbose=0):
     """A numpy array with one row per graph and one 0/1 column per pattern of
     `patterns` (what mine() returned): 1 where the graph contains the pattern.
 
-    `graphs` are RDKit molecules, networkx graphs, or murex data files (their
-    graphs in file order, the files one after the other). Molecules are read
-    as the mined ones were (hydrogens kept or not as then); a networkx graph
-    without nodes gets a row of zeros.
+    `graphs` are RDKit molecules or SMILES strings, networkx graphs, or murex
+    data files (their graphs in file order, the files one after the other);
+    any iterable, read once. Molecules are read as the mined ones were
+    (hydrogens kept or not as then); a networkx graph without nodes gets a row
+    of zeros. The patterns of a directed run apply to directed graphs only.
     """
-    graphs = list(graphs)
+    from ._mining import Patterns
+
+    check = Checker("match()")
+    if not isinstance(patterns, Patterns):
+        raise TypeError(f"patterns must be what murex.mine returned; got {type(patterns).__name__}")
+    check.hashable("node_label", node_label)
+    check.hashable("edge_label", edge_label)
+    threads = check.integer("threads", threads, 1, 1024, none=True)
+    progress = Progress(check.verbose(verbose), "murex.match")
+    try:
+        kind, graphs = _graphs.gather(graphs)
+    except ValueError as empty:
+        if str(empty) != "no graphs given":
+            raise
+        return np.zeros((0, len(patterns)), dtype=np.int8)
+    if kind == "networkx" and patterns.directed and not all(g.is_directed() for g in graphs):
+        raise ValueError("the patterns come from a run on directed graphs: they apply to directed graphs "
+                         "(networkx DiGraphs) only, and these are undirected")
     columns = len(patterns)
-    if not graphs:
-        return np.zeros((0, columns), dtype=np.int8)
-    with tempfile.TemporaryDirectory(prefix="murex-") as folder:
+    if kind == "files":
+        rows = sum(count_graphs(path) for path in graphs)
+    else:
+        rows = len(graphs)
+    if columns == 0:
+        return np.zeros((rows, 0), dtype=np.int8)
+    present = list(range(rows))
+    with Workspace(progress) as work:
+        folder = work.folder
         json_path = os.path.join(folder, "patterns.json")
         with open(json_path, "w", encoding="utf-8") as out:
             out.write(patterns.patterns_json)
         args = [json_path, "-o", os.path.join(folder, "matrix.csv")]
         if threads:
-            args += ["-j", int(threads)]
-        present = list(range(len(graphs)))
-        if all(isinstance(g, (str, os.PathLike)) for g in graphs):
-            args += ["-f", ",".join(os.path.abspath(g) for g in graphs)]
-        elif _graphs.kind_of(graphs) == "molecules":
+            args += ["-j", threads]
+        if kind == "files":
+            args += ["-f", ",".join(os.path.abspath(os.fsdecode(g)) for g in graphs)]
+        elif kind == "molecules":
             _graphs.write_sdf(os.path.join(folder, "graphs.sdf"), graphs)
             args += ["--molecules", os.path.join(folder, "graphs.sdf")]
             if patterns.keep_hydrogens:
@@ -52,15 +91,18 @@ def match(patterns, graphs, node_label="label", edge_label="label", threads=None
         else:
             present = [p for p, g in enumerate(graphs) if g.number_of_nodes() > 0]
             if present:
+                # The labels of the patterns' graphs keep their tokens; others get their own.
+                codec = patterns.codec.copy() if patterns.codec is not None else _graphs.LabelCodec()
                 _graphs.write_data_file(os.path.join(folder, "graphs.txt"), [graphs[p] for p in present], present,
-                                        node_label, edge_label)
+                                        codec, node_label, edge_label)
                 args += ["-f", os.path.join(folder, "graphs.txt")]
         if not present:
-            return np.zeros((len(graphs), columns), dtype=np.int8)
-        run_program("murex-match", args, folder)
+            return np.zeros((rows, columns), dtype=np.int8)
+        with progress.stage(f"murex-match: {columns} patterns in {rows} graphs"):
+            work.run("murex-match", args)
         found = _read_matrix(os.path.join(folder, "matrix.csv"), columns)
-    if len(present) == len(graphs):
+    if len(present) == rows:
         return found
-    matrix = np.zeros((len(graphs), columns), dtype=np.int8)
+    matrix = np.zeros((rows, columns), dtype=np.int8)
     matrix[present] = found
     return matrix

@@ -5,20 +5,21 @@ import csv
 import json
 import os
 import shutil
-import tempfile
+
+import numpy as np
 
 from . import _graphs
-from ._programs import run_program
+from ._params import CHUNK_FUNCTIONS, GOOD_PAIR_FUNCTIONS, Checker
+from ._programs import Progress, Workspace
 
-CHUNK_FUNCTIONS = ("frequency", "frequency_2", "frequency_3", "gini", "frequency_regarding_link",
-                   "frequency_regarding_link_2", "frequency_regarding_link_3")
-GOOD_PAIR_FUNCTIONS = ("frequency", "gini", "info_gain", "norm_prb")
+__all__ = ["CHUNK_FUNCTIONS", "GOOD_PAIR_FUNCTIONS", "Pattern", "Patterns", "mine", "check_settings"]
 
 
 class Pattern:
     """One pattern of a run, as murex-report describes it.
 
-    nodes          node labels, by position
+    nodes          node labels, by position (for networkx graphs, the labels
+                   exactly as given, whatever their type)
     links          (i, j, label) tuples, i and j 0-based positions in `nodes`
                    (from i to j in directed runs)
     score, rank    the search's good-pair score and rank (1 = best)
@@ -32,20 +33,23 @@ class Pattern:
                    list given to mine() for molecules and networkx graphs,
                    1-based graph numbers within the class file for data files
     smarts         a SMARTS query for chemistry patterns, else None
-    svg            the drawing (SVG text), or None
+    svg            the drawing (SVG text), or None (mine(draw=False))
     number         the pattern's number in the run (its column in murex-match)
     """
 
-    def __init__(self, record, classes, member_of, svg):
+    def __init__(self, record, classes, member_of, svg, codec=None, directed=False):
         self.number = record["pattern"]
         self.rank = record["rank"]
         self.score = record["score"]
         self.exact_rank = record["exact_rank"]
         self.exact_score = record["exact_score"]
-        self.nodes = list(record["nodes"])
-        self.links = [(link["from"] - 1, link["to"] - 1, link["label"]) for link in record["links"]]
+        node = (lambda t: codec.label(t, False)) if codec else (lambda t: t)
+        link = (lambda t: codec.label(t, True)) if codec else (lambda t: t)
+        self.nodes = [node(label) for label in record["nodes"]]
+        self.links = [(entry["from"] - 1, entry["to"] - 1, link(entry["label"])) for entry in record["links"]]
         self.smarts = record["smarts"]
         self.svg = svg
+        self.directed = directed
         self.support = {}
         self.exact_support = {}
         self.graphs = {}
@@ -57,9 +61,18 @@ class Pattern:
             self.graphs[label] = [member_of(entry["class"], g) for g in entry["graphs"]]
             self.exact_graphs[label] = [member_of(entry["class"], g) for g in entry["exact_graphs"]]
 
+    def text(self):
+        """The pattern in one line: its SMARTS for chemistry patterns, else its
+        nodes and links, such as "0:main 1:parse | 0-call->1"."""
+        if self.smarts:
+            return self.smarts
+        nodes = " ".join(f"{k}:{label}" for k, label in enumerate(self.nodes))
+        arrow = "->" if self.directed else "-"
+        links = ", ".join(f"{i}-{label}{arrow}{j}" for i, j, label in self.links)
+        return f"{nodes} | {links}" if links else nodes
+
     def __repr__(self):
-        text = self.smarts or " ".join(self.nodes)
-        return f"<Pattern {self.number}: {text}, score {self.score}, exact support {self.exact_support}>"
+        return f"<Pattern {self.number}: {self.text()}, score {self.score}, exact support {self.exact_support}>"
 
     def _repr_svg_(self):
         return self.svg
@@ -73,23 +86,31 @@ class Patterns(list):
     directed       whether the run's graphs were directed
     kind           "molecules", "networkx" or "files": what was mined
     patterns_json  the run's patterns.json text
+    occurrences    the mined graphs' exact 0/1 matrix (graphs x patterns, as
+                   murex.match would give for the graphs given to mine(), in
+                   their order; the files' graphs one file after the other)
     """
 
-    def __init__(self, patterns, classes, directed, kind, patterns_json, keep_hydrogens):
+    def __init__(self, patterns, classes, directed, kind, patterns_json, keep_hydrogens, occurrences=None,
+                 codec=None):
         super().__init__(patterns)
         self.classes = classes
         self.directed = directed
         self.kind = kind
         self.patterns_json = patterns_json
         self.keep_hydrogens = keep_hydrogens
+        self.occurrences = occurrences
+        self.codec = codec
 
     def subset(self, numbers):
         """The patterns whose numbers are in `numbers`, in the run's order."""
         numbers = set(numbers)
         data = json.loads(self.patterns_json)
         data["patterns"] = [record for record in data["patterns"] if record["pattern"] in numbers]
-        return Patterns([p for p in self if p.number in numbers], self.classes, self.directed, self.kind,
-                        json.dumps(data, indent=1), self.keep_hydrogens)
+        columns = [k for k, p in enumerate(self) if p.number in numbers]
+        occurrences = None if self.occurrences is None else self.occurrences[:, columns]
+        return Patterns([self[k] for k in columns], self.classes, self.directed, self.kind,
+                        json.dumps(data, indent=1), self.keep_hydrogens, occurrences, self.codec)
 
     def best(self, count=10, exact=True):
         """The `count` best patterns, by exact score (or the search's score)."""
@@ -97,13 +118,27 @@ class Patterns(list):
         return sorted(self, key=key)[:count]
 
 
-def _ini_text(chunk_function, chunk_threshold, good_pair_function, good_pair_threshold):
-    if chunk_function not in CHUNK_FUNCTIONS:
-        raise ValueError(f"chunk_function {chunk_function!r}: one of {', '.join(CHUNK_FUNCTIONS)}")
-    if good_pair_function not in GOOD_PAIR_FUNCTIONS:
-        raise ValueError(f"good_pair_function {good_pair_function!r}: one of {', '.join(GOOD_PAIR_FUNCTIONS)}")
-    return (f"#CEVALFUNC {chunk_function} {float(chunk_threshold)!r}\n"
-            f"#GEVALFUNC {good_pair_function} {float(good_pair_threshold)!r}\n")
+def check_settings(check, chunk_function, chunk_threshold, good_pair_function, good_pair_threshold, beam, directed,
+                   induced, dummy_labels, link_weights, keep_hydrogens, node_label, edge_label, threads, draw,
+                   verbose):
+    """Every setting of a run checked (`check` names the caller in messages);
+    returns them as a dict, numbers as the run uses them."""
+    chunk, good = check.thresholds(chunk_function, chunk_threshold, good_pair_function, good_pair_threshold)
+    return {
+        "chunk_function": chunk_function, "chunk_threshold": chunk,
+        "good_pair_function": good_pair_function, "good_pair_threshold": good,
+        "beam": check.integer("beam", beam, 0),
+        "directed": check.boolean("directed", directed, none=True),
+        "induced": check.boolean("induced", induced),
+        "dummy_labels": check.boolean("dummy_labels", dummy_labels),
+        "link_weights": check.link_weights(link_weights, chunk_function),
+        "keep_hydrogens": check.boolean("keep_hydrogens", keep_hydrogens),
+        "node_label": check.hashable("node_label", node_label),
+        "edge_label": check.hashable("edge_label", edge_label),
+        "threads": check.integer("threads", threads, 1, 1024, none=True),
+        "draw": check.boolean("draw", draw),
+        "verbose": check.verbose(verbose),
+    }
 
 
 def _class_order(classes):
@@ -114,10 +149,11 @@ def _class_order(classes):
         return sorted(labels, key=repr)
 
 
-def _prepare_molecules(folder, graphs, classes, keep_hydrogens):
+def _prepare_molecules(work, graphs, classes, keep_hydrogens):
     """Writes the molecules and converts them with murex-convert; returns the
     class files in class order and a function mapping (class, graph number)
     to the molecule's position."""
+    folder = work.folder
     order = _class_order(classes)
     index = {label: k for k, label in enumerate(order)}
     _graphs.write_sdf(os.path.join(folder, "input.sdf"),
@@ -125,7 +161,8 @@ def _prepare_molecules(folder, graphs, classes, keep_hydrogens):
     args = ["chem", "input.sdf", "-o", "run", "--class-field", "murex_class"]
     if keep_hydrogens:
         args.append("--keep-hydrogens")
-    run_program("murex-convert", args, folder)
+    with work.progress.stage(f"murex-convert: {len(graphs)} molecules"):
+        work.run("murex-convert", args)
     files = {}
     positions = {}
     with open(os.path.join(folder, "run", "graph_map.tsv"), encoding="utf-8", newline="") as table:
@@ -140,7 +177,7 @@ def _prepare_molecules(folder, graphs, classes, keep_hydrogens):
     return order, class_files, lambda c, g: positions[(class_files[c], g)]
 
 
-def _prepare_networkx(folder, graphs, classes, node_label, edge_label):
+def _prepare_networkx(folder, graphs, classes, node_label, edge_label, codec):
     order = _class_order(classes)
     run = os.path.join(folder, "run")
     os.mkdir(run)
@@ -149,7 +186,7 @@ def _prepare_networkx(folder, graphs, classes, node_label, edge_label):
     for k, label in enumerate(order):
         positions = [p for p, c in enumerate(classes) if c == label]
         name = f"class_{k}.txt"
-        _graphs.write_data_file(os.path.join(run, name), [graphs[p] for p in positions], positions,
+        _graphs.write_data_file(os.path.join(run, name), [graphs[p] for p in positions], positions, codec,
                                 node_label, edge_label)
         class_files.append(name)
         members.append(positions)
@@ -161,32 +198,71 @@ def _prepare_files(folder, files, classes):
     os.mkdir(run)
     class_files = []
     for k, path in enumerate(files):
-        if not os.path.isfile(path):
-            raise FileNotFoundError(f"no data file {os.fspath(path)}")
         name = f"class_{k}.txt"
         shutil.copyfile(path, os.path.join(run, name))
         class_files.append(name)
-    labels = list(classes) if classes is not None else [os.path.splitext(os.path.basename(p))[0] for p in files]
+    labels = list(classes) if classes is not None else [
+        os.path.splitext(os.path.basename(os.fsdecode(p)))[0] for p in files]
     if len(labels) != len(files) or len(set(labels)) != len(labels):
         raise ValueError("classes: one distinct name per data file")
     return labels, class_files, lambda c, g: g
 
 
-def _is_file_list(graphs):
-    return len(graphs) > 0 and all(isinstance(g, (str, os.PathLike)) for g in graphs)
+def _efrl_lines(weights, codec):
+    lines = []
+    for label, weight in weights.items():
+        if codec is not None:
+            token = codec.token(label, True, "link_weights: ")
+        else:
+            token = label if isinstance(label, str) else str(label)
+            if not token or any(c in token for c in " \t\n\r(),"):
+                raise ValueError(f"link_weights: the link label {label!r} cannot stand in a data file's link "
+                                 "N(L), nor in efrl.ini")
+        lines.append(f"{token},{weight!r}\n")
+    return lines
+
+
+def read_occurrences(path, patterns, class_files, rows, row_of):
+    """The exact occurrence matrix murex-report wrote (occurrences.csv) as a
+    rows x patterns array, row `row_of(class, graph number)` for each graph."""
+    column_of = {f"pattern_{p.number}": k for k, p in enumerate(patterns)}
+    class_of = {name: k for k, name in enumerate(class_files)}
+    matrix = np.zeros((rows, len(patterns)), dtype=np.int8)
+    with open(path, encoding="utf-8", newline="") as table:
+        reader = csv.reader(table)
+        header = next(reader)
+        columns = [(at, column_of[name]) for at, name in enumerate(header) if name in column_of]
+        if len(columns) != len(patterns):
+            raise RuntimeError(f"{path}: {len(columns)} pattern columns for {len(patterns)} patterns")
+        where = header.index("class_file"), header.index("graph_number")
+        first = columns[0][0] if columns else len(header)
+        contiguous = [at for at, _ in columns] == list(range(first, first + len(columns)))
+        order = np.array([k for _, k in columns], dtype=np.intp)
+        for row in reader:
+            row_number = row_of(class_of[row[where[0]]], int(row[where[1]]))
+            if contiguous and columns:
+                values = np.frombuffer("".join(row[first:first + len(columns)]).encode("ascii"), dtype=np.uint8)
+                if values.size != len(columns):
+                    raise RuntimeError(f"{path}: a row that is not 0/1 per pattern")
+                matrix[row_number, order] = values - ord("0")
+            else:
+                for at, k in columns:
+                    matrix[row_number, k] = int(row[at])
+    return matrix
 
 
 def mine(graphs, classes=None, chunk_function="frequency", chunk_threshold=0.1,
          good_pair_function="info_gain", good_pair_threshold=0.0, *, beam=5, directed=None,
          induced=False, dummy_labels=False, link_weights=None, keep_hydrogens=False,
-         node_label="label", edge_label="label", threads=None, draw=True):
+         node_label="label", edge_label="label", threads=None, draw=True, verbose=0):
     """Mines the patterns that tell the classes apart, with the real murex.
 
-    graphs     RDKit molecules, or networkx graphs (node and link labels in
-               the attributes `node_label` and `edge_label`), with `classes`
-               their class labels, one per graph; or a list of murex data
-               files, one per class, with `classes` the class names (default:
-               the file names without extension)
+    graphs     RDKit molecules or SMILES strings, or networkx graphs (node and
+               link labels, any hashable values, in the attributes
+               `node_label` and `edge_label`), with `classes` their class
+               labels, one per graph; or a list of murex data files, one per
+               class, with `classes` the class names (default: the file names
+               without extension). Any iterable, read once.
     chunk_function, chunk_threshold, good_pair_function, good_pair_threshold
                the evaluation settings murex.ini holds
     beam       -b, the beam width (0 stops before the first chunking step)
@@ -197,62 +273,100 @@ def mine(graphs, classes=None, chunk_function="frequency", chunk_threshold=0.1,
     link_weights  {link label: weight}, efrl.ini, for the *_regarding_link functions
     keep_hydrogens  molecules keep their hydrogens as nodes
     threads    for murex-report's exact matching (default: every core)
-    draw       False skips reading the drawings
+    draw       False draws nothing (murex-report --no-drawings)
+    verbose    0 says nothing; more: a line per stage with its elapsed time,
+               and the programs' own progress, on standard error
 
     Returns a Patterns list. Raises MurexError with the program's message
     when a program fails, ValueError or TypeError for unusable arguments.
+    Nothing is left behind, whatever happens: not the temporary folder, not a
+    running program, not even on Ctrl-C or SIGTERM.
     """
-    graphs = list(graphs)
-    ini = _ini_text(chunk_function, chunk_threshold, good_pair_function, good_pair_threshold)
-    with tempfile.TemporaryDirectory(prefix="murex-") as folder:
-        if _is_file_list(graphs):
-            kind = "files"
-            order, class_files, member_of = _prepare_files(folder, graphs, classes)
-            is_directed = bool(directed)
-        else:
-            kind = _graphs.kind_of(graphs)
+    settings = check_settings(Checker("mine()"), chunk_function, chunk_threshold, good_pair_function,
+                              good_pair_threshold, beam, directed, induced, dummy_labels, link_weights,
+                              keep_hydrogens, node_label, edge_label, threads, draw, verbose)
+    return run_mining(graphs, classes, settings, "murex.mine")
+
+
+def run_mining(graphs, classes, settings, name):
+    """mine() with checked settings; `name` heads the progress lines."""
+    s = settings
+    kind, graphs = _graphs.gather(graphs)
+    codec = None
+    if kind != "files":
+        try:
             classes = None if classes is None else list(classes)
-            if classes is None or len(classes) != len(graphs):
-                raise ValueError("classes: one class label per graph")
-            if kind == "molecules":
-                if directed:
-                    raise ValueError("molecules are undirected: directed=True does not apply")
-                is_directed = False
-                order, class_files, member_of = _prepare_molecules(folder, graphs, classes, keep_hydrogens)
-            else:
-                is_directed = _graphs.is_directed(graphs) if directed is None else bool(directed)
-                order, class_files, member_of = _prepare_networkx(folder, graphs, classes, node_label, edge_label)
+        except TypeError:
+            raise TypeError(f"classes must be an iterable of class labels; got {type(classes).__name__}") from None
+        if classes is None or len(classes) != len(graphs):
+            raise ValueError(f"classes: one class label per graph ({len(graphs)} graphs, "
+                             f"{'none' if classes is None else len(classes)} labels)")
+        for label in classes:
+            try:
+                hash(label)
+            except TypeError:
+                raise TypeError(f"classes: the class label {label!r} is not hashable") from None
+    if kind == "molecules" and s["directed"]:
+        raise ValueError("molecules are undirected: directed=True does not apply")
+    progress = Progress(s["verbose"], name)
+    with Workspace(progress) as work:
+        folder = work.folder
+        if kind == "files":
+            order, class_files, member_of = _prepare_files(folder, graphs, classes)
+            is_directed = bool(s["directed"])
+        elif kind == "molecules":
+            is_directed = False
+            order, class_files, member_of = _prepare_molecules(work, graphs, classes, s["keep_hydrogens"])
+        else:
+            is_directed = _graphs.is_directed(graphs) if s["directed"] is None else s["directed"]
+            codec = _graphs.LabelCodec()
+            order, class_files, member_of = _prepare_networkx(folder, graphs, classes, s["node_label"],
+                                                              s["edge_label"], codec)
         if len(order) < 2:
             raise ValueError("mining needs at least two classes")
         run = os.path.join(folder, "run")
         with open(os.path.join(run, "murex.ini"), "w", encoding="utf-8") as out:
-            out.write(ini)
-        if link_weights:
-            with open(os.path.join(run, "efrl.ini"), "w", encoding="utf-8") as out:
-                out.writelines(f"{_graphs.writable_label(label, True)},{float(w)!r}\n"
-                               for label, w in link_weights.items())
-        mode = (2 if dummy_labels else 0) + (1 if is_directed else 0)
-        run_program("murex", ["-c", len(order), "-f", ",".join(class_files), "-d", mode,
-                              "-s", 0 if induced else 1, "-b", int(beam)], run, keep_output=False)
+            out.write(f"#CEVALFUNC {s['chunk_function']} {s['chunk_threshold']!r}\n"
+                      f"#GEVALFUNC {s['good_pair_function']} {s['good_pair_threshold']!r}\n")
+        if s["link_weights"] is not None:
+            lines = _efrl_lines(s["link_weights"], codec)
+            with open(os.path.join(run, "efrl.ini"), "w", encoding="utf-8", errors="surrogatepass") as out:
+                out.writelines(lines)
+        mode = (2 if s["dummy_labels"] else 0) + (1 if is_directed else 0)
+        count = len(graphs) if kind != "files" else f"{len(graphs)} files of"
+        with progress.stage(f"murex: {count} graphs, {len(order)} classes, beam {s['beam']}"):
+            work.run("murex", ["-c", len(order), "-f", ",".join(class_files), "-d", mode,
+                               "-s", 0 if s["induced"] else 1, "-b", s["beam"]], run, keep_output=False)
         report_args = [".", "-f", ",".join(class_files)]
         if kind == "molecules":
             report_args += ["--map", "graph_map.tsv"]
-        if dummy_labels and is_directed:
+        if s["dummy_labels"] and is_directed:
             report_args.append("--dummy-labels")
-        if threads:
-            report_args += ["-j", int(threads)]
-        run_program("murex-report", report_args, run)
+        if s["threads"]:
+            report_args += ["-j", s["threads"]]
+        if not s["draw"]:
+            report_args.append("--no-drawings")
+        with progress.stage("murex-report: exact support" + (", drawings" if s["draw"] else "")):
+            work.run("murex-report", report_args, run)
         report = os.path.join(run, "report")
         with open(os.path.join(report, "patterns.json"), encoding="utf-8") as text:
             patterns_json = text.read()
-        records = json.loads(patterns_json)["patterns"]
+        data = json.loads(patterns_json)
         patterns = []
-        for record in records:
+        for record in data["patterns"]:
             svg = None
-            if draw:
+            if s["draw"]:
                 drawing = os.path.join(report, "patterns", f"pattern_{record['pattern']}.svg")
                 if os.path.exists(drawing):
                     with open(drawing, encoding="utf-8") as text:
                         svg = text.read()
-            patterns.append(Pattern(record, order, member_of, svg))
-    return Patterns(patterns, order, is_directed, kind, patterns_json, keep_hydrogens)
+            patterns.append(Pattern(record, order, member_of, svg, codec, is_directed))
+        if kind == "files":
+            counts = [entry["graphs"] for entry in data["classes"]]
+            starts = np.cumsum([0] + counts)
+            rows, row_of = int(starts[-1]), (lambda c, g: int(starts[c]) + g - 1)
+        else:
+            rows, row_of = len(graphs), member_of
+        occurrences = read_occurrences(os.path.join(report, "occurrences.csv"), patterns, class_files, rows, row_of)
+    progress.say(f"{len(patterns)} patterns")
+    return Patterns(patterns, order, is_directed, kind, patterns_json, s["keep_hydrogens"], occurrences, codec)

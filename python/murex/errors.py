@@ -16,3 +16,9 @@ class MurexError(RuntimeError):
         self.program = program
         self.status = status
         self.stderr = stderr
+
+
+class InvalidParameterError(ValueError, TypeError):
+    """A setting of mine(), match() or PatternFeaturizer that cannot be used:
+    the message names the parameter, what it must be and what it was. Both a
+    ValueError and a TypeError, as scikit-learn's own."""

@@ -45,7 +45,7 @@ def test_missing_programs_are_named(monkeypatch, tmp_path):
     (lambda: murex.mine([nx.path_graph(2)] * 2, [0, 1], chunk_function="nosuch"), ValueError, "chunk_function"),
     (lambda: murex.mine([nx.path_graph(2)] * 2, [0, 1]), ValueError, "has no 'label' attribute"),
     (lambda: murex.mine([nx.Graph()] * 2, [0, 1]), ValueError, "graph 0 has no nodes"),
-    (lambda: murex.mine([Chem.MolFromSmiles("C"), nx.Graph()], [0, 1]), TypeError, "RDKit molecules or all networkx graphs"),
+    (lambda: murex.mine([Chem.MolFromSmiles("C"), nx.Graph()], [0, 1]), TypeError, "RDKit molecules .* or all networkx graphs"),
     (lambda: murex.mine([Chem.MolFromSmiles("C")] * 2, [0, 0]), ValueError, "at least two classes"),
     (lambda: murex.mine([Chem.MolFromSmiles("C")] * 2, [0]), ValueError, "one class label per graph"),
     (lambda: murex.PatternFeaturizer().transform([nx.Graph()]), NotFittedError, "not fitted"),

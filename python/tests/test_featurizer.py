@@ -21,7 +21,9 @@ def test_columns_are_the_kept_patterns(mutag):
     X = featurizer.transform(graphs[:10])
     assert X.shape == (10, 7)
     best = featurizer.patterns_
-    assert featurizer.get_feature_names_out() == [f"pattern_{p.number}" for p in best]
+    # MUTAG's labels are chemistry: the columns are named by their SMARTS.
+    names = list(featurizer.get_feature_names_out())
+    assert names == [p.smarts for p in best] and None not in names
     for column, pattern in enumerate(best):
         expected = [g for g in range(10) if g in set(sum(pattern.exact_graphs.values(), []))]
         assert list(np.flatnonzero(X[:, column])) == expected
