@@ -46,7 +46,9 @@ class Checker:
         if math.isnan(number) or math.isinf(number) or not low <= number <= high:
             must = "a finite float"
             if low > -math.inf or high < math.inf:
-                must = f"a float in the range [{_bound(low)}, {_bound(high)}]"
+                must = (("(" if math.isinf(low) else "[") + f"{_bound(low)}, {_bound(high)}" +
+                        (")" if math.isinf(high) else "]"))
+                must = f"a float in the range {must}"
             raise self._fail(ValueError, name, must + why, value)
         return number
 

@@ -231,14 +231,43 @@ def _end(process):
         except subprocess.TimeoutExpired:
             signal_group(signal.SIGKILL)
             process.wait()
-    # Whatever it started and left running.
+    # Whatever it started and left running, until it is gone (a process
+    # killed may take a moment to end; one still running could write into the
+    # folder about to be removed).
     signal_group(signal.SIGKILL)
+    deadline = time.monotonic() + 5
+    while _group_alive(process.pid) and time.monotonic() < deadline:
+        time.sleep(0.01)
     for stream in (process.stdout, process.stderr):
         if stream is not None:
             try:
                 stream.close()
             except OSError:
                 pass
+
+
+def _group_alive(group):
+    """Whether a process of the group is still running (ended processes that
+    wait to be reaped by someone else do not count)."""
+    try:
+        entries = os.listdir("/proc")
+    except OSError:
+        try:
+            os.killpg(group, 0)
+        except (ProcessLookupError, PermissionError):
+            return False
+        return True
+    for entry in entries:
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat", "rb") as text:
+                fields = text.read().rsplit(b")", 1)[1].split()
+        except (OSError, IndexError):
+            continue
+        if int(fields[2]) == group and fields[0] != b"Z":
+            return True
+    return False
 
 
 class _Shield:

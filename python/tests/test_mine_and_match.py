@@ -1,4 +1,5 @@
 import os
+import warnings
 
 import networkx as nx
 import numpy as np
@@ -90,3 +91,62 @@ def test_directed_graphs_keep_their_directions():
     matrix = murex.match(patterns, [chain("main", "parse"), chain("parse", "main"), nx.DiGraph()])
     assert list(matrix[:, patterns.index(forward)]) == [1, 0, 0]
     assert list(matrix[:, patterns.index(backward)]) == [0, 1, 0]
+
+
+# Labels of every kind come back exactly as given, whatever the data file
+# needs to hold them (blanks, the link syntax's "(", ")" and ",", "%", an
+# empty label, labels that are not strings).
+ODD_NODES = ["ring C", "a(b),c", "50%", "", 7, ("t", 1), "tab\there", "%41", "line\nend"]
+ODD_LINKS = ["single bond", "(x)", "a,b", "", 2.5, "%"]
+
+
+def odd_graph(nodes, links):
+    graph = nx.Graph()
+    for k, label in enumerate(nodes):
+        graph.add_node(k, label=label)
+    for k in range(len(nodes) - 1):
+        graph.add_edge(k, k + 1, label=links[k % len(links)])
+    return graph
+
+
+def test_labels_come_back_exactly():
+    odd = odd_graph(ODD_NODES, ODD_LINKS)
+    plain = odd_graph(["q"] * 4, ["r"])
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        patterns = murex.mine([odd, odd, plain, plain], ["odd", "odd", "plain", "plain"], beam=1, draw=False)
+    node_labels = {label for p in patterns for label in p.nodes}
+    link_labels = {label for p in patterns for _, _, label in p.links}
+    assert node_labels == set(ODD_NODES) | {"q"}
+    assert link_labels == set(ODD_LINKS) | {"r"}
+    assert 7 in node_labels and "7" not in node_labels and ("t", 1) in node_labels
+    # The labels of new graphs are written as those of the mined ones.
+    def column(nodes, link):
+        return patterns.index(next(p for p in patterns if p.nodes == nodes and [x[2] for x in p.links] == [link]))
+
+    pair, numbers = column(["a(b),c", "50%"], "(x)"), column([7, ("t", 1)], 2.5)
+    found = murex.match(patterns, [odd_graph(["a(b),c", "50%"], ["(x)"]), odd_graph(["a(b)_c", "50%"], ["(x)"]),
+                                   odd_graph(["a(b),c", "50%"], ["_x_"]), odd_graph([7.0, ("t", 1)], [2.5])])
+    assert list(found[:, pair]) == [1, 0, 0, 0]
+    assert list(found[:, numbers]) == [0, 0, 0, 1]
+    # A label written as a mined one but not equal to it would be taken for it.
+    with pytest.raises(ValueError, match="graph 0: the node labels 7 and '7' would both be written as '7'"):
+        murex.match(patterns, [odd_graph(["7", ("t", 1)], [2.5])])
+
+
+def test_draw_false_draws_nothing(mutag, monkeypatch):
+    calls = []
+    run = murex._programs.Workspace.run
+
+    def spy(self, name, args, *rest, **options):
+        calls.append((name, list(map(str, args))))
+        return run(self, name, args, *rest, **options)
+
+    monkeypatch.setattr(murex._programs.Workspace, "run", spy)
+    patterns = murex.mine(*mutag, beam=1, draw=False)
+    assert len(patterns) > 0 and all(p.svg is None for p in patterns)
+    report = [args for name, args in calls if name == "murex-report"]
+    assert len(report) == 1 and "--no-drawings" in report[0]
+    calls.clear()
+    murex.PatternFeaturizer(beam=1).fit(*mutag)
+    assert "--no-drawings" in [args for name, args in calls if name == "murex-report"][0]
