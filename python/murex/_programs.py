@@ -130,6 +130,12 @@ class Workspace:
                 self._saved_term = signal.signal(signal.SIGTERM, self._on_term)
         try:
             self.folder = tempfile.mkdtemp(prefix="murex-")
+        except _Terminated:
+            self._restore()
+            if self.folder:
+                shutil.rmtree(self.folder, ignore_errors=True)
+            os.kill(os.getpid(), signal.SIGTERM)
+            raise
         except BaseException:
             self._restore()
             raise
