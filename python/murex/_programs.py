@@ -1,6 +1,7 @@
 """Finding and running the murex programs, in a private folder that nothing
 outlives: not a failure, not Ctrl-C, not SIGTERM."""
 
+import codecs
 import os
 import shutil
 import signal
@@ -207,17 +208,22 @@ class Workspace:
 
 def _pump(stream, parts, show):
     """Reads a program's output to its end: kept in `parts` (unless None),
-    and shown on standard error when `show`."""
+    and shown on standard error when `show`, as it comes (a progress bar
+    redrawn with carriage returns too)."""
+    decoder = codecs.getincrementaldecoder("utf-8")("replace")
     try:
-        for line in iter(stream.readline, b""):
-            if parts is not None:
-                parts.append(line)
+        while True:
+            piece = stream.read1(65536)
+            if parts is not None and piece:
+                parts.append(piece)
             if show:
                 try:
-                    sys.stderr.write(line.decode("utf-8", "replace"))
+                    sys.stderr.write(decoder.decode(piece, final=not piece))
                     sys.stderr.flush()
                 except (OSError, ValueError):
                     pass
+            if not piece:
+                break
     finally:
         stream.close()
 
