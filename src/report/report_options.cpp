@@ -25,7 +25,8 @@ const char* report_usage() {
          "                  (default dot; chemistry patterns are drawn by RDKit)\n"
          "  --dummy-labels  the run used -d 3 (directed graphs, dummy canonical labels)\n"
          "  -j THREADS      threads for the exact support (default: every core)\n"
-         "  -h, --help      this text\n";
+         "  -h, --help      this text\n"
+         "  --version       the program's version\n";
 }
 
 unsigned parse_thread_count(const std::string& value) {
