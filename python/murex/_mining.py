@@ -158,7 +158,10 @@ def _prepare_molecules(work, graphs, classes, keep_hydrogens):
     index = {label: k for k, label in enumerate(order)}
     _graphs.write_sdf(os.path.join(folder, "input.sdf"),
                       graphs, {"murex_class": [index[c] for c in classes]})
-    args = ["chem", "input.sdf", "-o", "run", "--class-field", "murex_class"]
+    # The classes are the caller's own labels: however many or small, they
+    # are meant.
+    args = ["chem", "input.sdf", "-o", "run", "--class-field", "murex_class",
+            "--allow-many-classes"]
     if keep_hydrogens:
         args.append("--keep-hydrogens")
     with work.progress.stage(f"murex-convert: {len(graphs)} molecules"):

@@ -75,6 +75,8 @@ Written_conversion write_conversion(const Conversion& conversion, const std::fil
   std::vector<std::string> contents;
   std::ostringstream map;
   map << "class_file\tgraph_number\tsource_index\tsource_id\n";
+  std::ostringstream table;
+  table << "class_file\tclass\tgraphs\n";
   for (std::size_t c = 0; c < members.size(); ++c) {
     if (members[c].empty()) {
       warn(conversion.source + ": class \"" + conversion.class_order[c] + "\" has no graph to write; no file for it");
@@ -95,6 +97,9 @@ Written_conversion write_conversion(const Conversion& conversion, const std::fil
       map << name << '\t' << number << '\t' << graph->source_index << '\t' << one_line(graph->source_id) << '\n';
     }
     written.classes.push_back({conversion.class_order[c], name, number});
+    const auto origin = conversion.class_origin.find(conversion.class_order[c]);
+    table << name << '\t' << one_line(origin == conversion.class_origin.end() ? conversion.class_order[c] : origin->second)
+          << '\t' << number << '\n';
     contents.push_back(data.str());
   }
   if (written.classes.empty()) throw Convert_error(conversion.source, 0, "no graph to write");
@@ -105,6 +110,7 @@ Written_conversion write_conversion(const Conversion& conversion, const std::fil
     output.stage("murex.ini", default_ini);
     written.wrote_ini = true;
   }
+  output.stage("classes.tsv", table.str());
   // The mapping goes last: its presence means the class files are complete.
   output.stage("graph_map.tsv", map.str());
   output.commit();

@@ -1,7 +1,12 @@
 #pragma once
 // Writes a conversion into an output folder: one murex data file per class
 // ("class_<value>.txt", the value reduced to letters, digits and "._+-"),
-// graph_map.tsv, and a murex.ini when the folder has none.
+// graph_map.tsv, classes.tsv, and a murex.ini when the folder has none.
+//
+// classes.tsv is tab-separated with the heading "class_file<TAB>class<TAB>graphs"
+// and one row per class file in murex's class order: the class as read (before
+// it was reduced to a file name), or what it stands for (a range of a field's
+// values, an input file), and the graphs written to it.
 //
 // graph_map.tsv is tab-separated with the heading
 // "class_file<TAB>graph_number<TAB>source_index<TAB>source_id" and one row per

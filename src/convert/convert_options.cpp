@@ -19,12 +19,14 @@ usage:
       class per line (line i: the i-th graph) or "class<TAB>graph id" lines;
       --class puts every graph in one class.
   murex-convert chem FILE... -o OUT [--class-field NAME [--threshold X]]
-                [--keep-hydrogens] [--format EXT]
+                [--allow-many-classes] [--keep-hydrogens] [--format EXT]
       Molecule files read with Open Babel (SDF/MOL, SMILES, ...; the format comes
       from each file's extension unless --format gives it). Each file is one
       class (named after the file) unless --class-field takes the class from a
       data field: its distinct values, or with --threshold X the two classes
-      below_X (value < X) and atleast_X (value >= X).
+      below_X (value < X) and atleast_X (value >= X). A field of more than 10
+      distinct values, or whose classes hold fewer than 5 molecules each, is
+      refused (such classes tell little apart) unless --allow-many-classes.
       Hydrogens are dropped unless --keep-hydrogens makes every one a node.
 
   NAMES (label numbers to names; a plain "number name" file or a dataset readme):
@@ -37,12 +39,15 @@ output (in OUT, created if needed):
                       triple or aromatic
   graph_map.tsv       class_file, graph_number (as murex numbers the graphs of
                       each class file, from 1), source_index, source_id
+  classes.tsv         class_file, class (the class value as read, or the
+                      range of the field's values), graphs; in class order
   murex.ini           written only when OUT has none
 Classes are ordered by value (numerically when all values are numbers; files
 in the order given for chem without --class-field): the first is murex's
 class 0. The murex command line to run on the result is printed.
 
   -h, --help          this text
+  --version           the program's version
 )";
 }
 
@@ -84,6 +89,7 @@ Convert_options Convert_options::parse(const std::vector<std::string>& args) {
     else if (arg == "--class-field" && options.kind == Kind::chem) once(options.class_field, arg);
     else if (arg == "--format" && options.kind == Kind::chem) once(options.format, arg);
     else if (arg == "--keep-hydrogens" && options.kind == Kind::chem) options.keep_hydrogens = true;
+    else if (arg == "--allow-many-classes" && options.kind == Kind::chem) options.allow_many_classes = true;
     else if (arg == "--threshold" && options.kind == Kind::chem) {
       if (options.threshold) throw Usage_error(arg + " given twice");
       options.threshold_text = value(arg);
@@ -111,6 +117,7 @@ Convert_options Convert_options::parse(const std::vector<std::string>& args) {
     throw Usage_error("gspan needs exactly one of --classes FILE and --class NAME");
   }
   if (options.threshold && !options.class_field) throw Usage_error("--threshold needs --class-field");
+  if (options.allow_many_classes && !options.class_field) throw Usage_error("--allow-many-classes needs --class-field");
   return options;
 }
 

@@ -3,7 +3,7 @@
 //
 //   murex-convert tu FOLDER -o OUT [--prefix DS] [names]
 //   murex-convert gspan FILE -o OUT (--classes FILE | --class NAME) [names]
-//   murex-convert chem FILE... -o OUT [--class-field NAME [--threshold X]]
+//   murex-convert chem FILE... -o OUT [--class-field NAME [--threshold X | --allow-many-classes]]
 //                 [--keep-hydrogens] [--format EXT]
 //   names: [--names README] [--node-names FILE] [--edge-names FILE] [--class-names FILE]
 
@@ -35,6 +35,7 @@ struct Convert_options {
   std::optional<std::string> class_field;  // chem
   std::optional<double> threshold;         // chem, with class_field
   std::string threshold_text;              // as written, for the class names
+  bool allow_many_classes = false;         // chem, with class_field: no limit on the classes
   bool keep_hydrogens = false;             // chem
   std::optional<std::string> format;       // chem: the Open Babel format id
 

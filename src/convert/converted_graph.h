@@ -4,6 +4,7 @@
 // it came from.
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ struct Conversion {
   std::string source;  // names the input in warnings
   std::vector<Converted_graph> graphs;
   std::vector<std::string> class_order;
+  // What a class value stands for when it is not the value itself as read
+  // (a range of a field's values, say "ACTIVITY < 7" for below_7); written to
+  // the class table.
+  std::map<std::string, std::string> class_origin;
 };
 
 // The distinct class values of `graphs` in ascending order: numerically when

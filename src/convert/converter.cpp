@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -14,6 +16,10 @@
 
 namespace murex::convert {
 namespace {
+
+// A class field is refused with more classes than this, or a class of fewer graphs.
+constexpr std::size_t kMostFieldClasses = 10;
+constexpr std::size_t kFewestGraphsPerClass = 5;
 
 std::ifstream open_input(const std::string& path) {
   if (std::filesystem::is_directory(path)) throw Convert_error(path, 0, "is a folder, not a file");
@@ -81,6 +87,35 @@ std::string molecule_format(const Convert_options& options, const std::string& p
   return format;
 }
 
+// A class field of many values, or with classes of a few molecules, makes
+// classes that tell little apart (a field of cluster numbers, an identifier):
+// refused unless asked for, with the counts and the way to two classes.
+void refuse_many_classes(const Conversion& conversion, const std::string& field) {
+  std::map<std::string, std::size_t> sizes;
+  for (const auto& graph : conversion.graphs) {
+    if (!graph.nodes.empty()) ++sizes[graph.class_value];
+  }
+  std::vector<std::pair<std::size_t, std::string>> small;
+  for (const auto& value : conversion.class_order) {
+    if (sizes[value] < kFewestGraphsPerClass) small.emplace_back(sizes[value], value);
+  }
+  if (conversion.class_order.size() <= kMostFieldClasses && small.empty()) return;
+  std::sort(small.begin(), small.end());
+  std::string detail = "field \"" + field + "\" gives " + std::to_string(conversion.class_order.size()) + " classes";
+  if (conversion.class_order.size() > kMostFieldClasses) detail += " (more than " + std::to_string(kMostFieldClasses) + ")";
+  if (!small.empty()) {
+    detail += ", " + std::to_string(small.size()) + " of them with fewer than " + std::to_string(kFewestGraphsPerClass) +
+              " molecules (";
+    for (std::size_t k = 0; k < small.size() && k < 5; ++k) {
+      detail += (k == 0 ? "\"" : ", \"") + small[k].second + "\" " + std::to_string(small[k].first);
+    }
+    detail += small.size() > 5 ? ", ...)" : ")";
+  }
+  throw Convert_error(conversion.source, 0,
+                      detail + ": give --threshold X to split a numeric field into two classes, or "
+                               "--allow-many-classes to keep these classes");
+}
+
 Conversion convert_molecules(const Convert_options& options, const Warning_sink& warn) {
   Conversion conversion;
   conversion.source = options.inputs.front();
@@ -96,6 +131,7 @@ Conversion convert_molecules(const Convert_options& options, const Warning_sink&
         throw Convert_error(path, 0, "another input file already gives the class \"" + value + "\"");
       }
       conversion.class_order.push_back(value);
+      conversion.class_origin[value] = path;
       for (auto& molecule : molecules) molecule.class_value = value;
     } else if (options.threshold) {
       for (auto& molecule : molecules) {
@@ -115,8 +151,11 @@ Conversion convert_molecules(const Convert_options& options, const Warning_sink&
   if (options.class_field) {
     if (options.threshold) {
       conversion.class_order = {"below_" + options.threshold_text, "atleast_" + options.threshold_text};
+      conversion.class_origin[conversion.class_order[0]] = *options.class_field + " < " + options.threshold_text;
+      conversion.class_origin[conversion.class_order[1]] = *options.class_field + " >= " + options.threshold_text;
     } else {
       conversion.class_order = ascending_class_values(conversion.graphs);
+      if (!options.allow_many_classes) refuse_many_classes(conversion, *options.class_field);
     }
   }
   return conversion;

@@ -10,6 +10,10 @@
 int main(int argc, char** argv) {
   using namespace murex::convert;
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "--version") {
+    std::cout << "murex-convert " MUREX_VERSION "\n";
+    return 0;
+  }
   try {
     const Convert_options options = Convert_options::parse(args);
     if (options.kind == Convert_options::Kind::help) {

@@ -7,5 +7,9 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "--version") {
+    std::cout << "murex-match " MUREX_VERSION "\n";
+    return 0;
+  }
   return murex::match::run_match_program(args, std::cout, std::cerr);
 }

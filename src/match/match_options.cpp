@@ -26,7 +26,8 @@ const char* match_usage() {
          "  --keep-hydrogens   keep hydrogens as nodes, as murex-convert chem --keep-hydrogens\n"
          "  -o FILE            the CSV file to write (default: standard output)\n"
          "  -j THREADS         threads for the matching (default: every core)\n"
-         "  -h, --help         this text\n";
+         "  -h, --help         this text\n"
+         "  --version          the program's version\n";
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "report/class_table.h"
 #include "report/text_escape.h"
 
 namespace murex::report {
@@ -136,6 +137,7 @@ void write_html_page(std::ostream& out, const Report& report, const std::vector<
         << report.classes[c].graph_count << "</td></tr>\n";
   }
   out << "</tbody>\n</table>\n";
+  out << class_names_html(report);
 
   out << "<p>Each pattern has two counts. <em>Search</em>: the graphs where the search bound the pattern into "
          "a chunk, as good_pair.out lists them, with the search's score. <em>Exact</em>: every graph that "

@@ -21,6 +21,7 @@ struct Class_info {
   std::string file;  // the data file as named to murex
   std::size_t graph_count = 0;
   std::map<std::int64_t, Graph_source> sources;  // by graph number; empty without a mapping
+  std::optional<std::string> name;  // the class as its source named it (classes.tsv), when known
 };
 
 struct Pattern_link {

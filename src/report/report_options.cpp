@@ -26,7 +26,8 @@ const char* report_usage() {
          "  --dummy-labels  the run used -d 3 (directed graphs, dummy canonical labels)\n"
          "  -j THREADS      threads for the exact support (default: every core)\n"
          "  --no-drawings   draw no pattern (no patterns/ folder; the page shows none)\n"
-         "  -h, --help      this text\n";
+         "  -h, --help      this text\n"
+         "  --version       the program's version\n";
 }
 
 unsigned parse_thread_count(const std::string& value) {

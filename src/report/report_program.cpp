@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "eval/good_pair_evaluation.h"
+#include "report/class_table.h"
 #include "report/data_graphs.h"
 #include "report/exact_support.h"
 
@@ -20,6 +21,7 @@
 #include "report/staged_output.h"
 #include "report/table_writers.h"
 #include "report/text_lines.h"
+#include "run/folder_lock.h"
 #include "text/lines.h"
 
 namespace murex::report {
@@ -121,6 +123,7 @@ Report load_report(const Report_options& options, std::ostream& err) {
   check_not_stale(inputs.status, run / "good_pair.out", run / "initial_status.out");
   const std::string good_pair_file = inputs.good_pair_file;
   Report report = build_report(std::move(inputs));
+  name_classes(report, run);
 
   const Containment_matcher matcher(graphs, report.directed);
   const std::vector<Graph_sets> sets = exact_support(matcher, report.patterns, options.threads, &err);
@@ -210,6 +213,11 @@ int run_report_program(const std::vector<std::string>& args, std::ostream& out, 
     return 0;
   }
   try {
+    // Shared with other readers; a murex run in the folder holds it exclusively.
+    Folder_lock lock;
+    if (lock.take(options.run_dir.string(), Folder_lock::Mode::shared) == Folder_lock::Outcome::busy) {
+      throw Report_error(options.run_dir.string(), "a murex run is using this folder: make the report once it has ended");
+    }
     const Report report = load_report(options, err);
     const fs::path out_dir = options.out_dir ? *options.out_dir : options.run_dir / "report";
     write_report(report, options, out_dir, err);

@@ -80,7 +80,9 @@ void write_patterns_json(std::ostream& out, const Report& report) {
   for (std::size_t c = 0; c < report.classes.size(); ++c) {
     const Class_info& info = report.classes[c];
     out << (c == 0 ? "\n" : ",\n") << "    {\"class\": " << c << ", \"file\": " << json_string(info.file)
-        << ", \"graphs\": " << info.graph_count << "}";
+        << ", \"graphs\": " << info.graph_count;
+    if (info.name) out << ", \"name\": " << json_string(*info.name);
+    out << "}";
   }
   out << "\n  ],\n  \"patterns\": [";
   for (std::size_t p = 0; p < report.patterns.size(); ++p) {

@@ -4,7 +4,9 @@
 // the run parameters; the canonical-label strategy and the factory are
 // installed; murex.ini installs the evaluation functions; the search runs and
 // writes its reports; the process-wide objects are released. SIGINT and
-// SIGTERM end the run with a message at any point (interrupt.h).
+// SIGTERM end the run with a message at any point (interrupt.h). A run holds
+// an exclusive lock on its folder from the moment its command line is read
+// (folder_lock.h): a second run in the same folder ends at once.
 
 #include <exception>
 #include <new>
@@ -18,6 +20,7 @@
 #include "run/configuration.h"
 #include "run/factories.h"
 #include "run/fatal.h"
+#include "run/folder_lock.h"
 #include "run/interrupt.h"
 #include "run/murex_factory.h"
 #include "run/parameter.h"
@@ -28,6 +31,9 @@ int main(int argc, char** argv) {
   install_interrupt_handlers();
   try {
     parse_command_line(argc, argv);
+    // Held until the process ends (fatal messages end it without unwinding).
+    static Folder_lock folder_lock;
+    if (folder_lock.take(".", Folder_lock::Mode::exclusive) == Folder_lock::Outcome::busy) fatal(kFolderBusyMessage);
     install_factory_and_strategy();
     if (!read_configuration()) MUREX_INTERNAL_ERROR();
 

@@ -23,6 +23,9 @@ TEST(ConvertOptions, ReadsEachKind) {
   EXPECT_EQ(chem.threshold, 6.5);
   EXPECT_EQ(chem.threshold_text, "6.5");
   EXPECT_TRUE(chem.keep_hydrogens);
+  EXPECT_FALSE(chem.allow_many_classes);
+  EXPECT_TRUE(Convert_options::parse({"chem", "a.sdf", "--class-field", "F", "--allow-many-classes", "-o", "O"})
+                  .allow_many_classes);
   EXPECT_EQ(Convert_options::parse({"-h"}).kind, Convert_options::Kind::help);
   EXPECT_EQ(Convert_options::parse({"gspan", "--help"}).kind, Convert_options::Kind::help);
 }
@@ -52,6 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "needs a number"},
                       Bad_case{"threshold_without_field", {"chem", "m", "-o", "o", "--threshold", "1"},
                                "needs --class-field"},
+                      Bad_case{"many_classes_without_field", {"chem", "m", "-o", "o", "--allow-many-classes"},
+                               "--allow-many-classes needs --class-field"},
                       Bad_case{"option_twice", {"tu", "x", "-o", "o", "-o", "p"}, "twice"}),
     [](const auto& info) { return std::string(info.param.name); });
 
