@@ -36,6 +36,14 @@ unsigned parse_thread_count(const std::string& value) {
   return static_cast<unsigned>(threads);
 }
 
+std::uint64_t parse_exact_budget(const std::string& value) {
+  long long steps = 0;
+  if (!parse_integer(value, steps) || steps < 1) {
+    throw std::invalid_argument("--exact-budget: a positive number of steps");
+  }
+  return static_cast<std::uint64_t>(steps);
+}
+
 Report_options parse_report_options(const std::vector<std::string>& args) {
   Report_options options;
   bool have_run_dir = false;
@@ -62,6 +70,8 @@ Report_options parse_report_options(const std::vector<std::string>& args) {
       options.dummy_labels = true;
     } else if (arg == "-j") {
       options.threads = parse_thread_count(value());
+    } else if (arg == "--exact-budget") {
+      options.exact_budget = parse_exact_budget(value());
     } else if (!arg.empty() && arg[0] == '-') {
       throw std::invalid_argument("unknown option " + arg);
     } else if (have_run_dir) {

@@ -123,7 +123,10 @@ Report load_report(const Report_options& options, std::ostream& err) {
   Report report = build_report(std::move(inputs));
 
   const Containment_matcher matcher(graphs, report.directed);
-  const std::vector<Graph_sets> sets = exact_support(matcher, report.patterns, options.threads, &err);
+  std::vector<Graph_sets> sets;
+  for (Exact_sets& exact : exact_support(matcher, report.patterns, options.threads, &err)) {
+    sets.push_back(std::move(exact.holding));
+  }
   const std::string function = good_pair_function_of(run / "murex.ini");
   if (function.empty() && !report.patterns.empty()) {
     err << "murex-report: warning: " << (run / "murex.ini").string()
