@@ -9,6 +9,7 @@ namespace murex::report {
 const char* report_usage() {
   return "usage: murex-report RUN_DIR [-f CLASS_FILE,...] [--map GRAPH_MAP] [-o OUT_DIR] [--dot PROGRAM] "
          "[--dummy-labels] [-j THREADS]\n"
+         "                    [--exact-budget STEPS]\n"
          "\n"
          "Reads a finished murex run (initial_status.out and good_pair.out in RUN_DIR, and the class\n"
          "data files), finds every graph that contains each pattern (exact support, besides the\n"
@@ -25,6 +26,11 @@ const char* report_usage() {
          "                  (default dot; chemistry patterns are drawn by RDKit)\n"
          "  --dummy-labels  the run used -d 3 (directed graphs, dummy canonical labels)\n"
          "  -j THREADS      threads for the exact support (default: every core)\n"
+         "  --exact-budget STEPS\n"
+         "                  give up a pattern in a graph after this many search steps: the\n"
+         "                  graph is listed as undetermined (patterns.json, patterns.csv, the\n"
+         "                  page) and the pattern gets no exact score; never guessed (default:\n"
+         "                  no budget)\n"
          "  -h, --help      this text\n";
 }
 

@@ -63,7 +63,13 @@ void write_occurrences(std::ostream& out, const Report& report, std::vector<Clas
         row.push_back(found == info.sources.end() ? std::string() : std::to_string(found->second.index));
         row.push_back(found == info.sources.end() ? std::string() : found->second.id);
       }
-      for (const auto& graphs : present) row.push_back(graphs.count(g) != 0 ? "1" : "0");
+      for (std::size_t p = 0; p < present.size(); ++p) {
+        // A graph the --exact-budget left undetermined is neither 1 nor 0.
+        const auto& open = report.patterns[p].undetermined;
+        const bool undetermined = sets == &Pattern::exact && c < open.size() &&
+                                  std::binary_search(open[c].begin(), open[c].end(), g);
+        row.push_back(present[p].count(g) != 0 ? "1" : undetermined ? "" : "0");
+      }
       write_row(out, row);
     }
   }
@@ -102,6 +108,12 @@ void write_patterns_json(std::ostream& out, const Report& report) {
     out << "      \"smarts\": " << (pattern.smarts ? json_string(*pattern.smarts) : "null") << ",\n";
     out << "      \"total_support\": " << pattern.total_support() << ",\n";
     out << "      \"total_exact_support\": " << pattern.total_exact_support() << ",\n";
+    if (report.budgeted) {
+      // Per class, the graphs the --exact-budget left undetermined.
+      out << "      \"undetermined\": [" << joined(pattern.undetermined, ", ", [](const std::vector<std::int64_t>& graphs) {
+        return "[" + numbers_text(graphs, ", ") + "]";
+      }) << "],\n";
+    }
     out << "      \"classes\": [";
     for (std::size_t c = 0; c < pattern.classes.size(); ++c) {
       const Class_support& support = pattern.classes[c];
@@ -142,6 +154,9 @@ void write_patterns_csv(std::ostream& out, const Report& report) {
     header.insert(header.end(), {"exact_support_" + n, "exact_fraction_" + n, "exact_graphs_" + n});
     if (report.mapped) header.push_back("exact_sources_" + n);
   }
+  if (report.budgeted) {
+    for (std::size_t c = 0; c < report.classes.size(); ++c) header.push_back("undetermined_" + std::to_string(c));
+  }
   write_row(out, header);
   for (const Pattern& pattern : report.patterns) {
     std::vector<std::string> row = {
@@ -172,6 +187,9 @@ void write_patterns_csv(std::ostream& out, const Report& report) {
       if (report.mapped) {
         row.push_back(joined(exact.graphs, "; ", [&](std::int64_t g) { return source_id(report.classes[c], g); }));
       }
+    }
+    if (report.budgeted) {
+      for (const auto& graphs : pattern.undetermined) row.push_back(numbers_text(graphs, " "));
     }
     write_row(out, row);
   }
