@@ -49,28 +49,44 @@ void write_occurrences(std::ostream& out, const Report& report, std::vector<Clas
   if (report.mapped) header.insert(header.end(), {"source_index", "source_id"});
   for (const Pattern& pattern : report.patterns) header.push_back("pattern_" + std::to_string(pattern.index));
   write_row(out, header);
+  // One class at a time: its cells ('1', '0', or ' ' for a graph the
+  // --exact-budget left undetermined, written as an empty field) by graph
+  // and pattern, then the rows.
+  const std::size_t width = report.patterns.size();
+  std::string cells;
+  std::string line;
   for (std::size_t c = 0; c < report.classes.size(); ++c) {
     const Class_info& info = report.classes[c];
-    std::vector<std::set<std::int64_t>> present;
-    for (const Pattern& pattern : report.patterns) {
-      const auto& graphs = (pattern.*sets)[c].graphs;
-      present.emplace_back(graphs.begin(), graphs.end());
+    cells.assign(info.graph_count * width, '0');
+    for (std::size_t p = 0; p < width; ++p) {
+      const Pattern& pattern = report.patterns[p];
+      for (const std::int64_t g : (pattern.*sets)[c].graphs) {
+        if (g >= 1 && static_cast<std::size_t>(g) <= info.graph_count) cells[static_cast<std::size_t>(g - 1) * width + p] = '1';
+      }
+      if (sets == &Pattern::exact && c < pattern.undetermined.size()) {
+        for (const std::int64_t g : pattern.undetermined[c]) {
+          if (g >= 1 && static_cast<std::size_t>(g) <= info.graph_count) cells[static_cast<std::size_t>(g - 1) * width + p] = ' ';
+        }
+      }
     }
-    for (std::int64_t g = 1; g <= static_cast<std::int64_t>(info.graph_count); ++g) {
-      std::vector<std::string> row = {std::to_string(c), info.file, std::to_string(g)};
+    const std::string prefix = csv_field(std::to_string(c)) + ',' + csv_field(info.file) + ',';
+    for (std::size_t g = 1; g <= info.graph_count; ++g) {
+      line = prefix;
+      line += std::to_string(g);
       if (report.mapped) {
-        const auto found = info.sources.find(g);
-        row.push_back(found == info.sources.end() ? std::string() : std::to_string(found->second.index));
-        row.push_back(found == info.sources.end() ? std::string() : found->second.id);
+        const auto found = info.sources.find(static_cast<std::int64_t>(g));
+        line += ',';
+        if (found != info.sources.end()) line += std::to_string(found->second.index);
+        line += ',';
+        if (found != info.sources.end()) line += csv_field(found->second.id);
       }
-      for (std::size_t p = 0; p < present.size(); ++p) {
-        // A graph the --exact-budget left undetermined is neither 1 nor 0.
-        const auto& open = report.patterns[p].undetermined;
-        const bool undetermined = sets == &Pattern::exact && c < open.size() &&
-                                  std::binary_search(open[c].begin(), open[c].end(), g);
-        row.push_back(present[p].count(g) != 0 ? "1" : undetermined ? "" : "0");
+      const char* row = cells.data() + (g - 1) * width;
+      for (std::size_t p = 0; p < width; ++p) {
+        line += ',';
+        if (row[p] != ' ') line += row[p];
       }
-      write_row(out, row);
+      line += "\r\n";
+      out << line;
     }
   }
 }
