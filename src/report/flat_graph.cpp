@@ -138,6 +138,9 @@ Flat_graph::Flat_graph(const std::vector<int>& node_labels, const std::vector<Id
   for (std::uint32_t v = 0; v < n; ++v) by_label[v] = v;
   std::stable_sort(by_label.begin(), by_label.end(),
                    [&](std::uint32_t a, std::uint32_t b) { return label[a] < label[b]; });
+  for (std::uint32_t k = 0; k < n; ++k) {
+    if (k == 0 || label[by_label[k]] != label[by_label[k - 1]]) label_starts.emplace_back(label[by_label[k]], k);
+  }
 }
 
 const Neighbour* Flat_graph::find_out(std::uint32_t from, std::uint32_t to) const {
@@ -149,14 +152,11 @@ const Neighbour* Flat_graph::find_out(std::uint32_t from, std::uint32_t to) cons
 }
 
 std::pair<const std::uint32_t*, const std::uint32_t*> Flat_graph::labelled(int l) const {
-  const auto range = std::equal_range(by_label.begin(), by_label.end(), l, [&](const auto& x, const auto& y) {
-    if constexpr (std::is_same_v<std::decay_t<decltype(x)>, int>) {
-      return x < label[y];
-    } else {
-      return label[x] < y;
-    }
-  });
-  return {by_label.data() + (range.first - by_label.begin()), by_label.data() + (range.second - by_label.begin())};
+  const auto found = std::lower_bound(label_starts.begin(), label_starts.end(), l,
+                                      [](const std::pair<int, std::uint32_t>& entry, int x) { return entry.first < x; });
+  if (found == label_starts.end() || found->first != l) return {nullptr, nullptr};
+  const std::uint32_t end = found + 1 == label_starts.end() ? static_cast<std::uint32_t>(by_label.size()) : (found + 1)->second;
+  return {by_label.data() + found->second, by_label.data() + end};
 }
 
 }  // namespace murex::report

@@ -97,6 +97,7 @@ struct Flat_graph {
   std::vector<std::uint32_t> around_at;
   std::vector<std::pair<std::uint64_t, int>> around;
   std::vector<std::uint32_t> by_label;  // the nodes sorted by (label, node)
+  std::vector<std::pair<int, std::uint32_t>> label_starts;  // (label, its first position in by_label), by label
 
   // The index.
   Counts<int> node_counts;  // nodes by label
