@@ -290,12 +290,14 @@ double seconds_now() {
 
 }  // namespace
 
-Progress_report::Progress_report(std::ostream* out, std::string what, std::string unit, std::size_t total)
+Progress_report::Progress_report(std::ostream* out, std::string what, std::string unit, std::size_t total,
+                                 double line_seconds)
     : out_(out),
       what_(std::move(what)),
       unit_(std::move(unit)),
       total_(total),
       terminal_(out == &std::cerr && ::isatty(STDERR_FILENO) == 1),
+      line_seconds_(line_seconds),
       start_(seconds_now()),
       last_line_(start_) {}
 
@@ -316,10 +318,10 @@ void Progress_report::update(std::size_t done) {
     drawn_ = true;
     return;
   }
-  if (now - last_line_ < 5.0) return;
+  if (now - last_line_ < line_seconds_) return;
   last_line_ = now;
   char rate[64];
-  std::snprintf(rate, sizeof rate, "%.0f s, %.1f", elapsed, static_cast<double>(done) / elapsed);
+  std::snprintf(rate, sizeof rate, "%.0f s, %.1f", elapsed, elapsed > 0 ? static_cast<double>(done) / elapsed : 0.0);
   *out_ << what_ << ": " << done;
   if (total_ != 0) *out_ << '/' << total_;
   *out_ << ' ' << unit_ << ", " << rate << ' ' << unit_ << "/s\n" << std::flush;

@@ -93,11 +93,12 @@ class Containment_matcher {
 // Reports work in progress on a stream: on a terminal (standard error that
 // is a terminal), a bar redrawn in place once the work takes longer than a
 // second, cleared at the end; elsewhere (a log file, a pipe) a line every
-// five seconds: "<what>: <done>/<total> <unit>, <seconds> s, <rate> <unit>/s"
-// (without "/<total>" when the total is not known).
+// `line_seconds` (five by default): "<what>: <done>/<total> <unit>, <seconds>
+// s, <rate> <unit>/s" (without "/<total>" when the total is not known).
 class Progress_report {
  public:
-  Progress_report(std::ostream* out, std::string what, std::string unit, std::size_t total);
+  Progress_report(std::ostream* out, std::string what, std::string unit, std::size_t total,
+                  double line_seconds = 5.0);
   ~Progress_report();
   Progress_report(const Progress_report&) = delete;
   Progress_report& operator=(const Progress_report&) = delete;
@@ -113,6 +114,7 @@ class Progress_report {
   std::size_t total_;
   bool terminal_;
   bool drawn_ = false;
+  double line_seconds_;
   double start_;
   double last_line_;
 };

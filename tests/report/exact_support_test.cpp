@@ -10,6 +10,7 @@
 #include <functional>
 #include <numeric>
 #include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -339,6 +340,32 @@ TEST(Exact_support, ABudgetLeavesAnswersUndeterminedNeverWrong) {
   }
 }
 
+// Off a terminal, progress is a line now and then, never a redrawn bar.
+TEST(Progress_report, WritesLinesWhenNotOnATerminal) {
+  for (const std::size_t total : {std::size_t{40}, std::size_t{0}}) {
+    std::ostringstream out;
+    {
+      Progress_report progress(&out, "exact support", "patterns", total, 0.0);
+      progress.update(12);
+      progress.update(40);
+      progress.finish();
+    }
+    const std::string of = total == 0 ? "" : "/40";
+    const std::regex line("exact support: (12|40)" + of + " patterns, [0-9]+ s, [0-9]+\\.[0-9] patterns/s\n");
+    const std::string text = out.str();
+    EXPECT_EQ(text.find('\r'), std::string::npos) << text;
+    const auto first = text.find('\n') + 1;
+    EXPECT_TRUE(std::regex_match(text.substr(0, first), line)) << text;
+    EXPECT_TRUE(std::regex_match(text.substr(first), line)) << text;
+  }
+  // With the default interval, nothing in the first seconds.
+  std::ostringstream quiet;
+  Progress_report progress(&quiet, "matching", "graphs", 0);
+  progress.update(5);
+  progress.finish();
+  EXPECT_EQ(quiet.str(), "");
+}
+
 TEST(Exact_support, ParallelLinksAndSelfLinks) {
   // One graph: A=B with two labels between them, and a self link on A.
   Labelled_graph graph;
@@ -360,6 +387,9 @@ TEST(Exact_support, ParallelLinksAndSelfLinks) {
       {"a self link it lacks", {"A", "B"}, {{2, 2, 0, "s"}, {1, 2, 0, "p"}}, true, false},
       {"a label it lacks", {"A", "B"}, {{1, 2, 0, "r"}}, true, false},
       {"two nodes of one label", {"A", "A"}, {{1, 2, 0, "p"}}, true, false},
+      {"two unlinked nodes of one label", {"A", "A"}, {}, false, false},
+      {"two unlinked nodes", {"B", "A"}, {}, false, true},
+      {"a link and an unlinked node", {"A", "B", "A"}, {{1, 2, 0, "p"}}, true, false},
   };
   for (const auto& c : cases) {
     const Containment_matcher matcher(classes, c.directed);
