@@ -213,8 +213,15 @@ TEST_P(Interrupted_match, RemovesItsTemporaryAndLeavesThePreviousOutput) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const pid_t pid = murex::test::spawn_in(dir.path(), {"p.json", "-f", "graphs.txt", "-o", "m.csv", "-j", "2"},
                                           MUREX_MATCH_BINARY, logs.path() / "out", logs.path() / "err");
-  const int feed = open(fifo.c_str(), O_WRONLY);
-  ASSERT_GE(feed, 0);
+  // Opened without blocking (no reader yet: ENXIO), so that a run that ends
+  // before reading fails the test instead of hanging it.
+  int feed = -1;
+  for (int wait = 0; wait < 1000 && feed < 0; ++wait) {
+    feed = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (feed < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GE(feed, 0) << murex::test::read_file(logs.path() / "err");
+  fcntl(feed, F_SETFL, fcntl(feed, F_GETFL) & ~O_NONBLOCK);
   // Two blocks' worth, then wait until the first rows are in the temporary.
   std::string graphs;
   for (int k = 0; k < 4001; ++k) graphs += "1 C 2(single)\n2 N\n\n";
