@@ -9,14 +9,14 @@ namespace murex::match {
 
 const char* match_usage() {
   return "usage: murex-match PATTERNS_JSON (-f DATA_FILE,... | --molecules FILE,...) [--format EXT]\n"
-         "                   [--keep-hydrogens] [-o OUT_CSV] [-j THREADS]\n"
+         "                   [--keep-hydrogens] [-o OUT_CSV] [-j THREADS] [--exact-budget STEPS]\n"
          "\n"
          "Applies the patterns of a finished run (the patterns.json murex-report wrote) to graphs,\n"
          "the run's own or new ones, and writes which graphs contain which pattern: one row per\n"
          "graph, in file order, one 0/1 column per pattern (pattern_<k>, k as in patterns.json).\n"
          "A graph contains a pattern when the pattern maps into it node for node, keeping node\n"
          "and link labels (and directions, for patterns of a directed run): the exact support\n"
-         "murex-report counts.\n"
+         "murex-report counts. The graphs are read, matched and written a block at a time.\n"
          "\n"
          "  -f FILES           murex data files, separated by commas\n"
          "  --molecules FILES  molecule files (SDF, MOL, SMILES, ...; separated by commas), read\n"
@@ -24,8 +24,12 @@ const char* match_usage() {
          "                     a row of zeros\n"
          "  --format EXT       the Open Babel format of the molecule files (default: by extension)\n"
          "  --keep-hydrogens   keep hydrogens as nodes, as murex-convert chem --keep-hydrogens\n"
-         "  -o FILE            the CSV file to write (default: standard output)\n"
+         "  -o FILE            the CSV file to write (default: standard output), replaced whole\n"
+         "                     when the run ends well; it may not be one of the input files\n"
          "  -j THREADS         threads for the matching (default: every core)\n"
+         "  --exact-budget STEPS  give up a pattern in a graph after this many search steps:\n"
+         "                     its cell is left empty (undetermined), never guessed (default:\n"
+         "                     no budget)\n"
          "  -h, --help         this text\n"
          "  --version          the program's version\n";
 }
@@ -66,6 +70,8 @@ Match_options parse_match_options(const std::vector<std::string>& args) {
       if (options.out_file->empty()) throw std::invalid_argument("-o: empty file name");
     } else if (arg == "-j") {
       options.threads = report::parse_thread_count(value());
+    } else if (arg == "--exact-budget") {
+      options.exact_budget = report::parse_exact_budget(value());
     } else if (!arg.empty() && arg[0] == '-') {
       throw std::invalid_argument("unknown option " + arg);
     } else if (have_patterns) {

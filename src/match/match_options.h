@@ -4,6 +4,7 @@
 //   murex-match PATTERNS_JSON (-f DATA_FILE,... | --molecules FILE,...)
 //               [--format EXT] [--keep-hydrogens] [-o OUT_CSV] [-j THREADS] [-h]
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ struct Match_options {
   bool keep_hydrogens = false;
   std::optional<std::string> out_file;  // default: standard output
   unsigned threads = 0;                 // 0: every core
+  std::uint64_t exact_budget = 0;       // steps per pattern and graph; 0: no budget
 };
 
 // Throws std::invalid_argument with a one-line reason on a bad command line.

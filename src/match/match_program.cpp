@@ -1,13 +1,18 @@
 #include "match/match_program.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "convert/data_file_writer.h"
 #include "convert/molecule_reader.h"
 #include "match/match_options.h"
+#include "match/pattern_set.h"
 #include "report/exact_support.h"
 #include "report/report_error.h"
 #include "report/text_escape.h"
@@ -16,6 +21,8 @@
 namespace murex::match {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string format_of(const Match_options& options, const std::string& path) {
   if (options.format) {
@@ -27,20 +34,200 @@ std::string format_of(const Match_options& options, const std::string& path) {
   return format;
 }
 
+// An output file that is one of the inputs would be overwritten by the run.
+void refuse_input_as_output(const Match_options& options) {
+  if (!options.out_file) return;
+  std::error_code error;
+  const fs::path out(*options.out_file);
+  if (!fs::exists(out, error)) return;
+  const auto same = [&](const std::string& input) {
+    std::error_code ignored;
+    return fs::equivalent(out, input, ignored);
+  };
+  std::string what;
+  if (same(options.patterns_file)) what = "the patterns file";
+  for (const std::string& file : options.data_files) {
+    if (what.empty() && same(file)) what = "the data file " + file;
+  }
+  for (const std::string& file : options.molecule_files) {
+    if (what.empty() && same(file)) what = "the molecule file " + file;
+  }
+  if (!what.empty()) {
+    throw report::Report_error(*options.out_file, "is " + what + ", an input of this run: give -o another file");
+  }
+}
+
+// The label numbers of the patterns' labels; a graph's other labels are 0.
+report::Label_ids label_ids_of(const Pattern_set& patterns) {
+  report::Label_ids ids;
+  for (const report::Pattern& pattern : patterns.patterns) {
+    for (const std::string& name : pattern.nodes) ids.node(name);
+    for (const report::Pattern_link& link : pattern.links) ids.link(link.label);
+  }
+  return ids;
+}
+
+// Where the matrix goes: standard output, or a file replaced whole when the
+// run ends well (and left as it was when it does not).
+class Matrix_sink {
+ public:
+  Matrix_sink(std::ostream& out, const std::optional<std::string>& file) : out_(out) {
+    if (!file) return;
+    name_ = *file;
+    file_ = std::make_unique<Replaced_file>(*file);
+    if (!file_->ok()) throw report::Report_error(*file, "cannot be written");
+  }
+  void write(const std::string& text) {
+    if (file_) {
+      if (!file_->write(text)) throw report::Report_error(name_, "cannot be written");
+      return;
+    }
+    out_ << text;
+    if (!out_) throw std::runtime_error("cannot write the matrix to standard output");
+  }
+  void finish() {
+    if (file_) {
+      if (!file_->commit()) throw report::Report_error(name_, "cannot be written");
+      return;
+    }
+    out_.flush();
+    if (!out_) throw std::runtime_error("cannot write the matrix to standard output");
+  }
+
+ private:
+  std::ostream& out_;
+  std::string name_;
+  std::unique_ptr<Replaced_file> file_;
+};
+
+// Graphs are matched a block at a time: the rows of a block are written
+// before the next block is read, so memory holds one block whatever the
+// number of graphs.
+class Block_matcher {
+ public:
+  static constexpr std::size_t kGraphsPerBlock = 2000;
+  static constexpr std::size_t kNodesPerBlock = 1000000;
+
+  Block_matcher(const Match_options& options, const Pattern_set& patterns, Matrix_sink& sink, std::ostream& err)
+      : options_(options),
+        patterns_(patterns),
+        ids_(label_ids_of(patterns)),
+        sink_(sink),
+        progress_(&err, "matching", "graphs", 0) {
+    std::ostringstream header;
+    header << "file,graph_number,source_id";
+    for (const report::Pattern& pattern : patterns.patterns) header << ",pattern_" << pattern.index;
+    header << "\r\n";
+    pending_text_ = header.str();
+  }
+
+  // Starts the rows of a new file.
+  void start_file(const std::string& name) {
+    flush();
+    file_field_ = report::csv_field(name);
+    number_ = 0;
+  }
+
+  void add(const report::Labelled_graph& graph, const std::string& source_id) {
+    graphs_.push_back(report::flat_graph_of(graph, ids_, patterns_.directed));
+    sources_.push_back(source_id);
+    nodes_ += graph.nodes.size();
+    if (graphs_.size() >= kGraphsPerBlock || nodes_ >= kNodesPerBlock) flush();
+  }
+
+  void finish() {
+    flush();
+    sink_.write(pending_text_);
+    pending_text_.clear();
+    progress_.finish();
+  }
+
+  std::size_t rows() const { return rows_; }
+
+ private:
+  void flush() {
+    if (graphs_.empty()) return;
+    if (!matcher_) {
+      // The first block's label counts order every pattern's search.
+      std::unordered_map<int, std::size_t> frequency;
+      for (const report::Flat_graph& graph : graphs_) {
+        for (const int label : graph.label) ++frequency[label];
+      }
+      matcher_ = std::make_unique<report::Pattern_matcher>(patterns_.patterns, patterns_.directed, ids_, frequency,
+                                                           options_.threads);
+    }
+    const std::vector<std::vector<report::Flat_graph>> block = {std::move(graphs_)};
+    const std::vector<report::Exact_sets> sets =
+        matcher_->match(block, options_.threads, options_.exact_budget, [](std::size_t) {});
+    const std::size_t count = block[0].size();
+    const std::size_t width = sets.size();
+    // cells[g * width + p]: '1', '0', or ' ' (undetermined: an empty cell)
+    std::string cells(count * width, '0');
+    for (std::size_t p = 0; p < width; ++p) {
+      for (const std::int64_t g : sets[p].holding[0]) cells[static_cast<std::size_t>(g - 1) * width + p] = '1';
+      for (const std::int64_t g : sets[p].undetermined[0]) cells[static_cast<std::size_t>(g - 1) * width + p] = ' ';
+    }
+    std::string& text = pending_text_;
+    for (std::size_t g = 0; g < count; ++g) {
+      text += file_field_;
+      text += ',';
+      text += std::to_string(++number_);
+      text += ',';
+      if (!sources_[g].empty()) text += report::csv_field(sources_[g]);
+      for (std::size_t p = 0; p < width; ++p) {
+        text += ',';
+        if (cells[g * width + p] != ' ') text += cells[g * width + p];
+      }
+      text += "\r\n";
+    }
+    sink_.write(text);
+    text.clear();
+    rows_ += count;
+    graphs_.clear();
+    sources_.clear();
+    nodes_ = 0;
+    progress_.update(rows_);
+  }
+
+  const Match_options& options_;
+  const Pattern_set& patterns_;
+  const report::Label_ids ids_;
+  Matrix_sink& sink_;
+  report::Progress_report progress_;
+  std::unique_ptr<report::Pattern_matcher> matcher_;
+  std::vector<report::Flat_graph> graphs_;
+  std::vector<std::string> sources_;
+  std::size_t nodes_ = 0;
+  std::string file_field_;
+  std::size_t number_ = 0;
+  std::size_t rows_ = 0;
+  std::string pending_text_;  // the header until the first block is matched
+};
+
+void match_data_file(const std::string& path, Block_matcher& blocks) {
+  std::error_code error;
+  if (fs::is_directory(path, error)) throw report::Report_error(path, "is a folder, not a file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw report::Report_error(path, "cannot be opened for reading");
+  report::Data_graph_reader reader(in, path);
+  blocks.start_file(path);
+  report::Labelled_graph graph;
+  while (reader.next(graph)) blocks.add(graph, "");
+}
+
 // The molecules of one file as murex-convert chem would write them as data:
 // the same readers and the same label rewriting, so that patterns mined from
 // converted molecules match the molecules they came from.
-Graph_file read_molecule_file(const Match_options& options, const std::string& path,
-                              std::vector<report::Labelled_graph>& graphs, std::ostream& err) {
+void match_molecule_file(const Match_options& options, const std::string& path, Block_matcher& blocks,
+                         std::ostream& err) {
   const convert::Warning_sink warn = [&err](const std::string& message) {
     err << "murex-match: warning: " << message << '\n';
   };
   const convert::Molecule_options read_options{format_of(options, path), options.keep_hydrogens, std::nullopt};
   std::ifstream in(path, std::ios::binary);
   if (!in) throw report::Report_error(path, "cannot be opened");
-  Graph_file file;
-  file.name = path;
   convert::Data_file_writer labels(path, warn);
+  blocks.start_file(path);
   for (const convert::Converted_graph& molecule : convert::read_molecules(in, path, read_options, warn)) {
     report::Labelled_graph graph;
     for (const std::string& label : molecule.nodes) graph.nodes.push_back(labels.node_label(label));
@@ -48,44 +235,11 @@ Graph_file read_molecule_file(const Match_options& options, const std::string& p
       graph.links.push_back({static_cast<std::uint32_t>(link.from), static_cast<std::uint32_t>(link.to),
                              labels.link_label(link.label)});
     }
-    graphs.push_back(std::move(graph));
-    file.source_ids.push_back(molecule.source_id);
+    blocks.add(graph, molecule.source_id);
   }
-  file.graph_count = graphs.size();
-  return file;
-}
-
-std::string matrix_text(const std::vector<Graph_file>& files, const Pattern_set& patterns,
-                        const std::vector<std::vector<std::vector<std::int64_t>>>& contained) {
-  std::ostringstream text;
-  write_matrix(text, files, patterns, contained);
-  return text.str();
 }
 
 }  // namespace
-
-void write_matrix(std::ostream& out, const std::vector<Graph_file>& files, const Pattern_set& patterns,
-                  const std::vector<std::vector<std::vector<std::int64_t>>>& contained) {
-  out << "file,graph_number,source_id";
-  for (const report::Pattern& pattern : patterns.patterns) out << ",pattern_" << pattern.index;
-  out << "\r\n";
-  std::vector<std::size_t> next(patterns.patterns.size());
-  for (std::size_t f = 0; f < files.size(); ++f) {
-    std::fill(next.begin(), next.end(), 0);
-    const std::string name = report::csv_field(files[f].name);
-    for (std::size_t g = 0; g < files[f].graph_count; ++g) {
-      const auto number = static_cast<std::int64_t>(g + 1);
-      out << name << ',' << number << ',' << (files[f].source_ids.empty() ? "" : report::csv_field(files[f].source_ids[g]));
-      for (std::size_t p = 0; p < next.size(); ++p) {
-        const std::vector<std::int64_t>& holding = contained[p][f];
-        const bool holds = next[p] < holding.size() && holding[next[p]] == number;
-        if (holds) ++next[p];
-        out << (holds ? ",1" : ",0");
-      }
-      out << "\r\n";
-    }
-  }
-}
 
 int run_match_program(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Match_options options;
@@ -101,37 +255,23 @@ int run_match_program(const std::vector<std::string>& args, std::ostream& out, s
   }
   try {
     const Pattern_set patterns = read_pattern_set(options.patterns_file);
-    std::vector<Graph_file> files;
-    std::vector<std::vector<report::Labelled_graph>> graphs;
-    for (const std::string& path : options.data_files) {
-      graphs.push_back(report::read_data_graphs(path));
-      files.push_back({path, graphs.back().size(), {}});
-    }
     if (!options.molecule_files.empty() && patterns.directed) {
       throw report::Report_error(options.patterns_file,
                                  "the patterns come from a run on directed graphs; molecules are undirected");
     }
-    for (const std::string& path : options.molecule_files) {
-      graphs.emplace_back();
-      files.push_back(read_molecule_file(options, path, graphs.back(), err));
-    }
+    for (const std::string& path : options.molecule_files) format_of(options, path);
+    refuse_input_as_output(options);
 
-    const report::Containment_matcher matcher(graphs, patterns.directed);
-    const auto contained = report::exact_support(matcher, patterns.patterns, options.threads, &err);
-
-    if (!options.out_file) {
-      write_matrix(out, files, patterns, contained);
-      out.flush();
-      if (!out) throw std::runtime_error("cannot write the matrix to standard output");
-      return 0;
+    Matrix_sink sink(out, options.out_file);
+    Block_matcher blocks(options, patterns, sink, err);
+    for (const std::string& path : options.data_files) match_data_file(path, blocks);
+    for (const std::string& path : options.molecule_files) match_molecule_file(options, path, blocks, err);
+    blocks.finish();
+    sink.finish();
+    if (options.out_file) {
+      out << "murex-match: " << blocks.rows() << " graphs x " << patterns.patterns.size() << " patterns written to "
+          << *options.out_file << '\n';
     }
-    if (!replace_file(*options.out_file, matrix_text(files, patterns, contained))) {
-      throw report::Report_error(*options.out_file, "cannot be written");
-    }
-    std::size_t rows = 0;
-    for (const Graph_file& file : files) rows += file.graph_count;
-    out << "murex-match: " << rows << " graphs x " << patterns.patterns.size() << " patterns written to "
-        << *options.out_file << '\n';
     return 0;
   } catch (const std::exception& error) {
     // Report_error and the converter's Convert_error both say "<file>:<line>: <what>".

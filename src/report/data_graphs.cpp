@@ -1,6 +1,8 @@
 #include "report/data_graphs.h"
 
+#include <sstream>
 #include <string_view>
+#include <utility>
 
 #include "report/report_error.h"
 #include "report/text_lines.h"
@@ -8,51 +10,38 @@
 #include "text/lines.h"
 
 namespace murex::report {
-namespace {
+Data_graph_reader::Data_graph_reader(std::istream& in, std::string file) : in_(in), file_(std::move(file)) {}
 
-struct Pending {
-  std::uint32_t from;
-  std::int64_t to;
-  std::string label;
-  std::size_t line;
-};
-
-}  // namespace
-
-std::vector<Labelled_graph> parse_data_graphs(const std::string& text, const std::string& file) {
-  std::vector<Labelled_graph> graphs(1);
-  std::vector<Pending> pending;
-  std::size_t line_number = 0;
-  bool ended = false;  // the current graph was ended by an empty line
-
-  const auto finish = [&] {
-    Labelled_graph& graph = graphs.back();
-    for (Pending& link : pending) {
-      if (link.to < 1 || static_cast<std::size_t>(link.to) > graph.nodes.size()) {
-        throw Report_error(file, link.line, "a link names node " + std::to_string(link.to) +
-                                                ", which has no line in its graph");
-      }
-      graph.links.push_back({link.from, static_cast<std::uint32_t>(link.to - 1), std::move(link.label)});
+void Data_graph_reader::finish_links() {
+  for (Pending& link : pending_) {
+    if (link.to < 1 || static_cast<std::size_t>(link.to) > current_.nodes.size()) {
+      throw Report_error(file_, link.line, "a link names node " + std::to_string(link.to) +
+                                               ", which has no line in its graph");
     }
-    pending.clear();
-  };
+    current_.links.push_back({link.from, static_cast<std::uint32_t>(link.to - 1), std::move(link.label)});
+  }
+  pending_.clear();
+}
 
-  for (const std::string& line : split_lines(text)) {
-    ++line_number;
+bool Data_graph_reader::next(Labelled_graph& graph) {
+  if (done_) return false;
+  std::string line;
+  while (read_line(in_, line)) {
+    ++line_number_;
     if (line.empty()) {
-      if (!ended) finish();
-      ended = true;
-      continue;
+      if (ended_) continue;
+      // The graph is whole at its first empty line.
+      finish_links();
+      ended_ = true;
+      graph = std::move(current_);
+      current_ = Labelled_graph();
+      return true;
     }
-    if (ended) {
-      graphs.emplace_back();
-      ended = false;
-    }
+    ended_ = false;
     // A line of blanks only has no tokens: a node with an empty label, as murex reads it.
     const std::vector<std::string> tokens = blank_separated(line);
-    Labelled_graph& graph = graphs.back();
-    const auto node = static_cast<std::uint32_t>(graph.nodes.size());
-    graph.nodes.push_back(tokens.size() > 1 ? tokens[1] : std::string());
+    const auto node = static_cast<std::uint32_t>(current_.nodes.size());
+    current_.nodes.push_back(tokens.size() > 1 ? tokens[1] : std::string());
     for (std::size_t t = 2; t < tokens.size(); ++t) {
       const std::string& token = tokens[t];
       const std::size_t open = token.find('(');
@@ -62,12 +51,26 @@ std::vector<Labelled_graph> parse_data_graphs(const std::string& text, const std
       // damaged link, not a node number.
       const Leading_integer target = leading_integer(std::string_view(token).substr(0, open));
       if (close == std::string::npos || close == open + 1 || target.digits == 0 || target.negative) {
-        throw Report_error(file, line_number, "cannot read the link \"" + token + "\"");
+        throw Report_error(file_, line_number_, "cannot read the link \"" + token + "\"");
       }
-      pending.push_back({node, target.value, token.substr(open + 1, close - open - 1), line_number});
+      pending_.push_back({node, target.value, token.substr(open + 1, close - open - 1), line_number_});
     }
   }
-  if (!ended) finish();
+  if (in_.bad()) throw Report_error(file_, "cannot be read");
+  done_ = true;
+  // Trailing empty lines add no graph; a file without lines is one graph without nodes.
+  if (ended_) return false;
+  finish_links();
+  graph = std::move(current_);
+  return true;
+}
+
+std::vector<Labelled_graph> parse_data_graphs(const std::string& text, const std::string& file) {
+  std::istringstream in(text);
+  Data_graph_reader reader(in, file);
+  std::vector<Labelled_graph> graphs;
+  Labelled_graph graph;
+  while (reader.next(graph)) graphs.push_back(std::move(graph));
   return graphs;
 }
 

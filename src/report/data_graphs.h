@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,32 @@ struct Labelled_graph {
 std::vector<Labelled_graph> parse_data_graphs(const std::string& text, const std::string& file);
 
 std::vector<Labelled_graph> read_data_graphs(const std::filesystem::path& path);
+
+// The same rules one graph at a time, for files too large to hold.
+class Data_graph_reader {
+ public:
+  // `in` must outlive the reader; `file` names it in errors.
+  Data_graph_reader(std::istream& in, std::string file);
+  // The next graph into `graph`; false when there is none left. Throws
+  // Report_error as parse_data_graphs does, or when the stream fails.
+  bool next(Labelled_graph& graph);
+
+ private:
+  void finish_links();
+
+  std::istream& in_;
+  std::string file_;
+  std::size_t line_number_ = 0;
+  bool ended_ = false;  // the current graph was ended by an empty line
+  bool done_ = false;
+  Labelled_graph current_;
+  struct Pending {
+    std::uint32_t from;
+    std::int64_t to;
+    std::string label;
+    std::size_t line;
+  };
+  std::vector<Pending> pending_;
+};
 
 }  // namespace murex::report

@@ -201,6 +201,10 @@ void write_html_page(std::ostream& out, const Report& report, const std::vector<
     out << "</td>\n<td class=\"score\">" << html_escape(pattern.score_text) << "</td>\n<td class=\"exact-support\">";
     // The exact graph lists can be long: they are in patterns.json and patterns.csv.
     write_counts(out, report, pattern.exact, false);
+    if (pattern.total_undetermined() != 0) {
+      out << "<div class=\"undetermined\">undetermined in " << pattern.total_undetermined()
+          << " graphs (--exact-budget)</div>";
+    }
     out << "</td>\n<td class=\"exact-score\">" << html_escape(pattern.exact_score_text) << "</td>\n</tr>\n";
   }
   out << "</tbody>\n</table>\n<script>" << sorter << "</script>\n</body>\n</html>\n";

@@ -18,6 +18,12 @@ std::size_t Pattern::total_support() const {
   return total;
 }
 
+std::size_t Pattern::total_undetermined() const {
+  std::size_t total = 0;
+  for (const auto& graphs : undetermined) total += graphs.size();
+  return total;
+}
+
 std::size_t Pattern::total_exact_support() const {
   std::size_t total = 0;
   for (const Class_support& support : exact) total += support.count;
@@ -142,7 +148,9 @@ Report build_report(Report_inputs inputs) {
 }
 
 void add_exact_support(Report& report, const std::vector<std::vector<std::vector<std::int64_t>>>& sets,
-                       const std::string& function, const std::string& good_pair_file, bool dummy_labels) {
+                       const std::string& function, const std::string& good_pair_file, bool dummy_labels,
+                       const std::vector<std::vector<std::vector<std::int64_t>>>* undetermined) {
+  report.budgeted = undetermined != nullptr;
   const auto scorer = make_good_pair_function(function);
   report.good_pair_function = scorer ? function : std::string();
   std::vector<std::uint32_t> totals;
@@ -151,11 +159,15 @@ void add_exact_support(Report& report, const std::vector<std::vector<std::vector
   for (std::size_t p = 0; p < report.patterns.size(); ++p) {
     Pattern& pattern = report.patterns[p];
     pattern.exact.clear();
+    pattern.undetermined.assign(report.classes.size(), {});
+    if (undetermined != nullptr) pattern.undetermined = (*undetermined)[p];
     std::vector<std::uint32_t> containing;
     for (std::size_t c = 0; c < report.classes.size(); ++c) {
       const std::vector<std::int64_t>& exact = sets[p][c];
+      const std::vector<std::int64_t>& open = pattern.undetermined[c];
       for (const std::int64_t graph : pattern.classes[c].graphs) {
         if (std::binary_search(exact.begin(), exact.end(), graph)) continue;
+        if (std::binary_search(open.begin(), open.end(), graph)) continue;
         std::string files;
         for (std::size_t k = 0; k < report.classes.size(); ++k) files += (k == 0 ? "" : ",") + report.classes[k].file;
         std::string what = "pattern " + std::to_string(pattern.index) + " is reported in graph " +
@@ -170,7 +182,7 @@ void add_exact_support(Report& report, const std::vector<std::vector<std::vector
       pattern.exact.push_back(support_of(exact, report.classes[c].graph_count));
       containing.push_back(static_cast<std::uint32_t>(exact.size()));
     }
-    if (scorer) {
+    if (scorer && pattern.total_undetermined() == 0) {
       pattern.exact_score = scorer->value(containing, totals);
       std::ostringstream text;
       text << pattern.exact_score;

@@ -56,6 +56,11 @@ struct Pattern {
   std::vector<Pattern_link> links;
   std::vector<Class_support> classes;
   std::optional<std::string> smarts;
+  // Per class, the graphs an --exact-budget left undetermined (neither in
+  // `exact` nor known not to hold the pattern); empty without a budget. A
+  // pattern with any has no exact score.
+  std::vector<std::vector<std::int64_t>> undetermined;
+  std::size_t total_undetermined() const;
   std::size_t total_support() const;
   std::size_t total_exact_support() const;
 };
@@ -65,6 +70,7 @@ struct Report {
   bool induced = false;
   bool mapped = false;  // the classes carry source identities
   std::string good_pair_function;  // as murex.ini names it; "" when unknown
+  bool budgeted = false;  // the exact support ran under an --exact-budget (the files list undetermined graphs)
   std::vector<Class_info> classes;
   std::vector<Pattern> patterns;  // in good_pair.out order
   // Positions in `patterns`, best score first.
@@ -90,11 +96,15 @@ Report build_report(Report_inputs inputs);
 // Puts the exact graph sets (`sets[p]` for pattern p) into the report, with
 // the score of the good-pair function named `function` (murex.ini's name;
 // "" or an unknown name leaves the exact scores out) and the exact ranks.
+// `undetermined[p]` (when given: a run under a budget) lists the graphs
+// whose containment the budget left open; a search graph among them is not
+// checked, and a pattern with any has no exact score.
 // Every graph the search reports must lie in its exact set: when one does
 // not, the class files are not those of the run (or, in a directed run
 // read without --dummy-labels, the codes were misread): throws Report_error
 // naming `good_pair_file` and the first such graph.
 void add_exact_support(Report& report, const std::vector<std::vector<std::vector<std::int64_t>>>& sets,
-                       const std::string& function, const std::string& good_pair_file, bool dummy_labels);
+                       const std::string& function, const std::string& good_pair_file, bool dummy_labels,
+                       const std::vector<std::vector<std::vector<std::int64_t>>>* undetermined = nullptr);
 
 }  // namespace murex::report

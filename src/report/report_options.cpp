@@ -9,6 +9,7 @@ namespace murex::report {
 const char* report_usage() {
   return "usage: murex-report RUN_DIR [-f CLASS_FILE,...] [--map GRAPH_MAP] [-o OUT_DIR] [--dot PROGRAM] "
          "[--dummy-labels] [-j THREADS] [--no-drawings]\n"
+         "                    [--exact-budget STEPS]\n"
          "\n"
          "Reads a finished murex run (initial_status.out and good_pair.out in RUN_DIR, and the class\n"
          "data files), finds every graph that contains each pattern (exact support, besides the\n"
@@ -26,6 +27,11 @@ const char* report_usage() {
          "  --dummy-labels  the run used -d 3 (directed graphs, dummy canonical labels)\n"
          "  -j THREADS      threads for the exact support (default: every core)\n"
          "  --no-drawings   draw no pattern (no patterns/ folder; the page shows none)\n"
+         "  --exact-budget STEPS\n"
+         "                  give up a pattern in a graph after this many search steps: the\n"
+         "                  graph is listed as undetermined (patterns.json, patterns.csv, the\n"
+         "                  page) and the pattern gets no exact score; never guessed (default:\n"
+         "                  no budget)\n"
          "  -h, --help      this text\n"
          "  --version       the program's version\n";
 }
@@ -36,6 +42,14 @@ unsigned parse_thread_count(const std::string& value) {
     throw std::invalid_argument("-j: a number of threads from 1 to 1024");
   }
   return static_cast<unsigned>(threads);
+}
+
+std::uint64_t parse_exact_budget(const std::string& value) {
+  long long steps = 0;
+  if (!parse_integer(value, steps) || steps < 1) {
+    throw std::invalid_argument("--exact-budget: a positive number of steps");
+  }
+  return static_cast<std::uint64_t>(steps);
 }
 
 Report_options parse_report_options(const std::vector<std::string>& args) {
@@ -66,6 +80,8 @@ Report_options parse_report_options(const std::vector<std::string>& args) {
       options.drawings = false;
     } else if (arg == "-j") {
       options.threads = parse_thread_count(value());
+    } else if (arg == "--exact-budget") {
+      options.exact_budget = parse_exact_budget(value());
     } else if (!arg.empty() && arg[0] == '-') {
       throw std::invalid_argument("unknown option " + arg);
     } else if (have_run_dir) {

@@ -2,8 +2,10 @@
 // The command line of murex-report:
 //
 //   murex-report RUN_DIR [-f CLASS_FILE,CLASS_FILE,...] [--map GRAPH_MAP] [-o OUT_DIR]
-//                [--dot PROGRAM] [--dummy-labels] [-j THREADS] [--no-drawings] [-h]
+//                [--dot PROGRAM] [--dummy-labels] [-j THREADS] [--no-drawings]
+//                [--exact-budget STEPS] [-h]
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,6 +23,7 @@ struct Report_options {
   bool dummy_labels = false;  // the run was made with -d 3 (directed, dummy labels)
   unsigned threads = 0;       // for the exact support; 0: every core
   bool drawings = true;       // false: no patterns/ folder, no Graphviz or RDKit drawing
+  std::uint64_t exact_budget = 0;  // steps per pattern and graph before "undetermined"; 0: no budget
 };
 
 // Throws std::invalid_argument with a one-line reason on a bad command line.
@@ -31,5 +34,9 @@ const char* report_usage();
 // The value of a -j option (1 to 1024 threads); throws std::invalid_argument.
 // murex-match takes the same option.
 unsigned parse_thread_count(const std::string& value);
+
+// The value of an --exact-budget option (a positive number of steps); throws
+// std::invalid_argument. murex-match takes the same option.
+std::uint64_t parse_exact_budget(const std::string& value);
 
 }  // namespace murex::report

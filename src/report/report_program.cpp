@@ -126,13 +126,19 @@ Report load_report(const Report_options& options, std::ostream& err) {
   name_classes(report, run);
 
   const Containment_matcher matcher(graphs, report.directed);
-  const std::vector<Graph_sets> sets = exact_support(matcher, report.patterns, options.threads, &err);
+  std::vector<Graph_sets> sets;
+  std::vector<Graph_sets> undetermined;
+  for (Exact_sets& exact : exact_support(matcher, report.patterns, options.threads, &err, options.exact_budget)) {
+    sets.push_back(std::move(exact.holding));
+    undetermined.push_back(std::move(exact.undetermined));
+  }
   const std::string function = good_pair_function_of(run / "murex.ini");
   if (function.empty() && !report.patterns.empty()) {
     err << "murex-report: warning: " << (run / "murex.ini").string()
         << " names no good-pair function (#GEVALFUNC): the exact scores are left out\n";
   }
-  add_exact_support(report, sets, function, good_pair_file, options.dummy_labels);
+  add_exact_support(report, sets, function, good_pair_file, options.dummy_labels,
+                    options.exact_budget != 0 ? &undetermined : nullptr);
   return report;
 }
 

@@ -49,22 +49,44 @@ void write_occurrences(std::ostream& out, const Report& report, std::vector<Clas
   if (report.mapped) header.insert(header.end(), {"source_index", "source_id"});
   for (const Pattern& pattern : report.patterns) header.push_back("pattern_" + std::to_string(pattern.index));
   write_row(out, header);
+  // One class at a time: its cells ('1', '0', or ' ' for a graph the
+  // --exact-budget left undetermined, written as an empty field) by graph
+  // and pattern, then the rows.
+  const std::size_t width = report.patterns.size();
+  std::string cells;
+  std::string line;
   for (std::size_t c = 0; c < report.classes.size(); ++c) {
     const Class_info& info = report.classes[c];
-    std::vector<std::set<std::int64_t>> present;
-    for (const Pattern& pattern : report.patterns) {
-      const auto& graphs = (pattern.*sets)[c].graphs;
-      present.emplace_back(graphs.begin(), graphs.end());
-    }
-    for (std::int64_t g = 1; g <= static_cast<std::int64_t>(info.graph_count); ++g) {
-      std::vector<std::string> row = {std::to_string(c), info.file, std::to_string(g)};
-      if (report.mapped) {
-        const auto found = info.sources.find(g);
-        row.push_back(found == info.sources.end() ? std::string() : std::to_string(found->second.index));
-        row.push_back(found == info.sources.end() ? std::string() : found->second.id);
+    cells.assign(info.graph_count * width, '0');
+    for (std::size_t p = 0; p < width; ++p) {
+      const Pattern& pattern = report.patterns[p];
+      for (const std::int64_t g : (pattern.*sets)[c].graphs) {
+        if (g >= 1 && static_cast<std::size_t>(g) <= info.graph_count) cells[static_cast<std::size_t>(g - 1) * width + p] = '1';
       }
-      for (const auto& graphs : present) row.push_back(graphs.count(g) != 0 ? "1" : "0");
-      write_row(out, row);
+      if (sets == &Pattern::exact && c < pattern.undetermined.size()) {
+        for (const std::int64_t g : pattern.undetermined[c]) {
+          if (g >= 1 && static_cast<std::size_t>(g) <= info.graph_count) cells[static_cast<std::size_t>(g - 1) * width + p] = ' ';
+        }
+      }
+    }
+    const std::string prefix = csv_field(std::to_string(c)) + ',' + csv_field(info.file) + ',';
+    for (std::size_t g = 1; g <= info.graph_count; ++g) {
+      line = prefix;
+      line += std::to_string(g);
+      if (report.mapped) {
+        const auto found = info.sources.find(static_cast<std::int64_t>(g));
+        line += ',';
+        if (found != info.sources.end()) line += std::to_string(found->second.index);
+        line += ',';
+        if (found != info.sources.end()) line += csv_field(found->second.id);
+      }
+      const char* row = cells.data() + (g - 1) * width;
+      for (std::size_t p = 0; p < width; ++p) {
+        line += ',';
+        if (row[p] != ' ') line += row[p];
+      }
+      line += "\r\n";
+      out << line;
     }
   }
 }
@@ -104,6 +126,12 @@ void write_patterns_json(std::ostream& out, const Report& report) {
     out << "      \"smarts\": " << (pattern.smarts ? json_string(*pattern.smarts) : "null") << ",\n";
     out << "      \"total_support\": " << pattern.total_support() << ",\n";
     out << "      \"total_exact_support\": " << pattern.total_exact_support() << ",\n";
+    if (report.budgeted) {
+      // Per class, the graphs the --exact-budget left undetermined.
+      out << "      \"undetermined\": [" << joined(pattern.undetermined, ", ", [](const std::vector<std::int64_t>& graphs) {
+        return "[" + numbers_text(graphs, ", ") + "]";
+      }) << "],\n";
+    }
     out << "      \"classes\": [";
     for (std::size_t c = 0; c < pattern.classes.size(); ++c) {
       const Class_support& support = pattern.classes[c];
@@ -144,6 +172,9 @@ void write_patterns_csv(std::ostream& out, const Report& report) {
     header.insert(header.end(), {"exact_support_" + n, "exact_fraction_" + n, "exact_graphs_" + n});
     if (report.mapped) header.push_back("exact_sources_" + n);
   }
+  if (report.budgeted) {
+    for (std::size_t c = 0; c < report.classes.size(); ++c) header.push_back("undetermined_" + std::to_string(c));
+  }
   write_row(out, header);
   for (const Pattern& pattern : report.patterns) {
     std::vector<std::string> row = {
@@ -174,6 +205,9 @@ void write_patterns_csv(std::ostream& out, const Report& report) {
       if (report.mapped) {
         row.push_back(joined(exact.graphs, "; ", [&](std::int64_t g) { return source_id(report.classes[c], g); }));
       }
+    }
+    if (report.budgeted) {
+      for (const auto& graphs : pattern.undetermined) row.push_back(numbers_text(graphs, " "));
     }
     write_row(out, row);
   }

@@ -1,9 +1,19 @@
 // murex-match on small hand-written patterns and graphs whose containment
-// matrix is known by looking.
+// matrix is known by looking; an output that is an input refused; blocks of
+// graphs giving the rows in input order; and interrupts sent to a real run.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "match/match_program.h"
 #include "support/run_murex.h"
@@ -128,6 +138,121 @@ TEST(Match_program, FailuresNameTheCauseAndWriteNothing) {
   }
   EXPECT_FALSE(fs::exists(dir.path() / "none"));
 }
+
+TEST(Match_program, AnOutputThatIsAnInputIsRefused) {
+  Scratch_dir dir;
+  dir.write("p.json", chemistry);
+  dir.write("a.txt", "1 C 2(single)\n2 N\n");
+  dir.write("m.smi", "NC=O formamide\n");
+  const std::string p = (dir.path() / "p.json").string();
+  const std::string a = (dir.path() / "a.txt").string();
+  const std::string m = (dir.path() / "m.smi").string();
+  fs::create_symlink(dir.path() / "a.txt", dir.path() / "link.txt");
+  const std::string link = (dir.path() / "link.txt").string();
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{p, "-f", a, "-o", a}, a + ": is the data file " + a},
+      {{p, "-f", a, "-o", p}, p + ": is the patterns file"},
+      {{p, "-f", a, "-o", link}, link + ": is the data file " + a},
+      {{p, "--molecules", m, "-o", m}, m + ": is the molecule file " + m},
+  };
+  for (const auto& c : cases) {
+    const auto result = run(c.args);
+    EXPECT_EQ(result.status, 1) << c.message;
+    EXPECT_EQ(result.err.substr(0, 20 + c.message.size()), "murex-match: error: " + c.message) << result.err;
+  }
+  EXPECT_EQ(murex::test::read_file(dir.path() / "a.txt"), "1 C 2(single)\n2 N\n");
+  EXPECT_EQ(murex::test::read_file(dir.path() / "p.json"), chemistry);
+  EXPECT_EQ(murex::test::read_file(dir.path() / "m.smi"), "NC=O formamide\n");
+}
+
+// More graphs than one block holds: every row in input order, across files.
+TEST(Match_program, ManyGraphsKeepTheirOrderAcrossBlocks) {
+  Scratch_dir dir;
+  dir.write("p.json", chemistry);
+  const char* shapes[] = {"1 C 2(double)\n2 O\n3 N 1(single)\n", "1 N 2(single)\n2 C 3(single)\n3 C\n", "1 O\n"};
+  const char* rows[] = {",1,1,1,0", ",1,0,0,1", ",0,1,0,0"};
+  std::string a;
+  std::string b;
+  std::string expected = "file,graph_number,source_id,pattern_1,pattern_2,pattern_3,pattern_4\r\n";
+  const std::string a_name = (dir.path() / "a.txt").string();
+  const std::string b_name = (dir.path() / "b.txt").string();
+  for (int k = 0; k < 5000; ++k) {
+    const int shape = (k * 7 + k / 3) % 3;
+    std::string& text = k < 4100 ? a : b;
+    if (!text.empty()) text += "\n";
+    text += shapes[shape];
+    expected += (k < 4100 ? a_name + "," + std::to_string(k + 1) : b_name + "," + std::to_string(k - 4099)) + "," +
+                rows[shape] + "\r\n";
+  }
+  dir.write("a.txt", a);
+  dir.write("b.txt", b);
+  const auto result = run({(dir.path() / "p.json").string(), "-f", a_name + "," + b_name, "-j", "2"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, expected);
+}
+
+struct Signal_case {
+  const char* name;
+  int signal_number;
+};
+
+class Interrupted_match : public ::testing::TestWithParam<Signal_case> {};
+
+// The graphs come through a named pipe the test keeps open, so the run is
+// still reading (its output's temporary written in part) when the signal
+// comes.
+TEST_P(Interrupted_match, RemovesItsTemporaryAndLeavesThePreviousOutput) {
+  Scratch_dir dir;
+  Scratch_dir logs;
+  dir.write("p.json", chemistry);
+  dir.write("m.csv", "an earlier matrix\n");
+  const fs::path fifo = dir.path() / "graphs.txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const pid_t pid = murex::test::spawn_in(dir.path(), {"p.json", "-f", "graphs.txt", "-o", "m.csv", "-j", "2"},
+                                          MUREX_MATCH_BINARY, logs.path() / "out", logs.path() / "err");
+  // Opened without blocking (no reader yet: ENXIO), so that a run that ends
+  // before reading fails the test instead of hanging it.
+  int feed = -1;
+  for (int wait = 0; wait < 1000 && feed < 0; ++wait) {
+    feed = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (feed < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GE(feed, 0) << murex::test::read_file(logs.path() / "err");
+  fcntl(feed, F_SETFL, fcntl(feed, F_GETFL) & ~O_NONBLOCK);
+  // Two blocks' worth, then wait until the first rows are in the temporary.
+  std::string graphs;
+  for (int k = 0; k < 4001; ++k) graphs += "1 C 2(single)\n2 N\n\n";
+  ASSERT_EQ(write(feed, graphs.data(), graphs.size()), static_cast<ssize_t>(graphs.size()));
+  const auto temporary = [&]() -> fs::path {
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      if (entry.path().filename().string().rfind(".m.csv.partial-", 0) == 0) return entry.path();
+    }
+    return {};
+  };
+  for (int wait = 0; wait < 1000 && (temporary().empty() || fs::file_size(temporary()) == 0); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(temporary().empty());
+  kill(pid, GetParam().signal_number);
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  close(feed);
+
+  EXPECT_TRUE(WIFEXITED(wstatus)) << "ended by signal " << WTERMSIG(wstatus);
+  EXPECT_EQ(murex::test::exit_status_of(wstatus), 1);
+  EXPECT_EQ(murex::test::read_file(logs.path() / "err"), "Error: Interrupted\a\n");
+  EXPECT_EQ(murex::test::read_file(dir.path() / "m.csv"), "an earlier matrix\n");
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"p.json", "m.csv", "graphs.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted_match,
+                         ::testing::Values(Signal_case{"Sigint", SIGINT}, Signal_case{"Sigterm", SIGTERM}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace murex::match

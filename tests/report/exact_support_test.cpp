@@ -1,13 +1,16 @@
-// Exact support: Boost's VF2 against a brute-force search over every
+// Exact support: the matcher against a brute-force search over every
 // injective node map, on small random graphs with repeated labels, parallel
-// links and self links; the pruned all-patterns pass against one pattern at
-// a time; and the data-file reader.
+// links and self links, and against Boost's VF2 on graphs with hubs and
+// patterns with interchangeable nodes; stars of identical leaves in hubs of
+// a thousand; the step budget; the pruned all-patterns pass against one
+// pattern at a time; and the data-file reader.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <numeric>
 #include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -15,6 +18,7 @@
 #include "report/data_graphs.h"
 #include "report/exact_support.h"
 #include "report/report_error.h"
+#include "vf2_reference.h"
 
 namespace murex::report::test {
 namespace {
@@ -135,13 +139,231 @@ TEST(Exact_support, AllPatternsAtOnceMatchOneAtATime) {
     }
     const Containment_matcher matcher(classes, directed);
     for (const unsigned threads : {1u, 3u}) {
-      const std::vector<Graph_sets> all = matcher.containing_all(patterns, threads, [](std::size_t) {});
+      const std::vector<Exact_sets> all = matcher.containing_all(patterns, threads, [](std::size_t) {});
       ASSERT_EQ(all.size(), patterns.size());
       for (std::size_t p = 0; p < patterns.size(); ++p) {
-        EXPECT_EQ(all[p], matcher.containing(patterns[p].nodes, patterns[p].links)) << "pattern " << p;
+        EXPECT_EQ(all[p].holding, matcher.containing(patterns[p].nodes, patterns[p].links)) << "pattern " << p;
+        EXPECT_EQ(all[p].undetermined, Graph_sets(2)) << "pattern " << p;
       }
     }
   }
+}
+
+// A graph with one or two hubs, each linked to many nodes of few labels
+// (some linked to both hubs), and a few links among the others.
+Labelled_graph hub_graph(std::mt19937& random, bool two_hubs) {
+  Labelled_graph graph;
+  graph.nodes = {"H"};
+  if (two_hubs) graph.nodes.push_back("H");
+  const auto link_label = [&] { return std::string(1, random() % 4 == 0 ? 'q' : 'p'); };
+  const std::size_t around = 6 + random() % 8;
+  for (std::size_t k = 0; k < around; ++k) {
+    const auto v = static_cast<std::uint32_t>(graph.nodes.size());
+    graph.nodes.push_back(random() % 4 == 0 ? "B" : "A");
+    const auto hub = static_cast<std::uint32_t>(two_hubs ? random() % 2 : 0);
+    const bool out = random() % 3 != 0;
+    graph.links.push_back({out ? hub : v, out ? v : hub, link_label()});
+    if (two_hubs && random() % 2 == 0) graph.links.push_back({1 - hub, v, link_label()});
+  }
+  for (std::size_t k = random() % 4; k > 0; --k) {
+    const auto a = static_cast<std::uint32_t>(random() % graph.nodes.size());
+    const auto b = static_cast<std::uint32_t>(random() % graph.nodes.size());
+    if (a != b) graph.links.push_back({a, b, link_label()});
+  }
+  return graph;
+}
+
+// A hub with some of its neighbours (and their links to the hub and to each
+// other), often with interchangeable ones.
+Pattern star_pattern(std::mt19937& random, const Labelled_graph& graph) {
+  std::vector<std::uint32_t> chosen = {0};
+  if (graph.nodes[1] == "H" && random() % 2 == 0) chosen.push_back(1);
+  for (std::uint32_t v = 1; v < graph.nodes.size(); ++v) {
+    if (graph.nodes[v] != "H" && random() % 2 == 0) chosen.push_back(v);
+  }
+  Pattern pattern;
+  for (const std::uint32_t v : chosen) pattern.nodes.push_back(graph.nodes[v]);
+  for (const Labelled_link& link : graph.links) {
+    const auto a = std::find(chosen.begin(), chosen.end(), link.from);
+    const auto b = std::find(chosen.begin(), chosen.end(), link.to);
+    if (a == chosen.end() || b == chosen.end() || random() % 8 == 0) continue;
+    pattern.links.push_back({static_cast<std::size_t>(a - chosen.begin()) + 1,
+                             static_cast<std::size_t>(b - chosen.begin()) + 1, 0, link.label});
+  }
+  if (random() % 4 == 0) pattern.nodes.push_back("A");  // one more leaf than it may have
+  if (pattern.nodes.size() > chosen.size()) pattern.links.push_back({1, pattern.nodes.size(), 0, "p"});
+  return pattern;
+}
+
+TEST(Exact_support, AgreesWithVf2OnHubsAndInterchangeableNodes) {
+  std::mt19937 random(424242);
+  for (const bool directed : {true, false}) {
+    std::vector<std::vector<Labelled_graph>> classes(2);
+    for (auto& graphs : classes) {
+      for (int k = 0; k < 20; ++k) graphs.push_back(hub_graph(random, k % 2 == 1));
+    }
+    const Containment_matcher matcher(classes, directed);
+    std::vector<Pattern> patterns;
+    std::size_t held = 0;
+    std::size_t missed = 0;
+    for (int p = 0; p < 150; ++p) {
+      const auto& source = classes[random() % 2][random() % 20];
+      patterns.push_back(p % 3 == 0 ? random_pattern(random, source, 2 + random() % 5) : star_pattern(random, source));
+      const Pattern& pattern = patterns.back();
+      const Graph_sets sets = matcher.containing(pattern.nodes, pattern.links);
+      for (std::size_t c = 0; c < classes.size(); ++c) {
+        std::vector<std::int64_t> expected;
+        for (std::size_t g = 0; g < classes[c].size(); ++g) {
+          if (vf2_holds(classes[c][g], pattern.nodes, pattern.links, directed)) {
+            expected.push_back(static_cast<std::int64_t>(g) + 1);
+          }
+        }
+        ASSERT_EQ(sets[c], expected) << (directed ? "directed" : "undirected") << " pattern " << p << ", class " << c;
+        held += expected.size();
+        missed += classes[c].size() - expected.size();
+      }
+    }
+    EXPECT_GT(held, 300u);
+    EXPECT_GT(missed, 300u);
+    const std::vector<Exact_sets> all = matcher.containing_all(patterns, 2, [](std::size_t) {});
+    for (std::size_t p = 0; p < patterns.size(); ++p) {
+      EXPECT_EQ(all[p].holding, matcher.containing(patterns[p].nodes, patterns[p].links)) << "pattern " << p;
+    }
+  }
+}
+
+// A hub "X" (and, when `second_hub`, a hub "Y" linked to it) with `shared`
+// nodes "A" linked to every hub, and per hub `own_a` more "A" and `own_b`
+// "B" neighbours of its own. Links leave the hubs.
+Labelled_graph hubs(bool second_hub, std::size_t shared, std::size_t own_a, std::size_t own_b) {
+  Labelled_graph graph;
+  graph.nodes = {"X"};
+  if (second_hub) {
+    graph.nodes.push_back("Y");
+    graph.links.push_back({0, 1, "p"});
+  }
+  const auto hub_count = static_cast<std::uint32_t>(graph.nodes.size());
+  const auto add = [&](const char* label, std::uint32_t first_hub, std::uint32_t last_hub) {
+    const auto v = static_cast<std::uint32_t>(graph.nodes.size());
+    graph.nodes.push_back(label);
+    for (std::uint32_t h = first_hub; h <= last_hub; ++h) graph.links.push_back({h, v, "p"});
+  };
+  for (std::size_t k = 0; k < shared; ++k) add("A", 0, hub_count - 1);
+  for (std::uint32_t h = 0; h < hub_count; ++h) {
+    for (std::size_t k = 0; k < own_a; ++k) add("A", h, h);
+    for (std::size_t k = 0; k < own_b; ++k) add("B", h, h);
+  }
+  return graph;
+}
+
+// Hubs "X" and "Y", not linked, each linked to `each` nodes "A" of which
+// `common` are linked to both.
+Labelled_graph hubs_apart(std::size_t common, std::size_t each) {
+  Labelled_graph graph;
+  graph.nodes = {"X", "Y"};
+  for (std::size_t k = 0; k < 2 * each - common; ++k) {
+    const auto v = static_cast<std::uint32_t>(graph.nodes.size());
+    graph.nodes.push_back("A");
+    if (k < each) graph.links.push_back({0, v, "p"});
+    if (k < common || k >= each) graph.links.push_back({1, v, "p"});
+  }
+  return graph;
+}
+
+Pattern pattern_of(const Labelled_graph& graph) {
+  Pattern pattern;
+  pattern.nodes = graph.nodes;
+  for (const Labelled_link& link : graph.links) pattern.links.push_back({link.from + 1, link.to + 1, 0, link.label});
+  return pattern;
+}
+
+TEST(Exact_support, StarsOfIdenticalLeavesInHubsOfAThousand) {
+  // Fifty "A" leaves on X; fifty on X and fifty on Y, X linked to Y; fifty
+  // "A" nodes each linked to both X and Y.
+  const Pattern one_star = pattern_of(hubs(false, 0, 50, 0));
+  const Pattern two_stars = pattern_of(hubs(true, 0, 50, 0));
+  const Pattern bipartite = pattern_of(hubs_apart(50, 50));
+  const struct {
+    const char* name;
+    Labelled_graph graph;
+    const Pattern* pattern;
+    bool held;
+  } cases[] = {
+      {"50 of 500 A leaves among 1000", hubs(false, 0, 500, 500), &one_star, true},
+      {"50 of 49 A leaves among 1000", hubs(false, 0, 49, 951), &one_star, false},
+      {"50 + 50 from 100 shared between the hubs", hubs(true, 100, 0, 900), &two_stars, true},
+      {"50 + 50 from 99 shared between the hubs", hubs(true, 99, 0, 900), &two_stars, false},
+      {"50 common of 1000 each", hubs_apart(50, 1000), &bipartite, true},
+      {"49 common of 1000 each", hubs_apart(49, 1000), &bipartite, false},
+  };
+  for (const auto& c : cases) {
+    for (const bool directed : {true, false}) {
+      const Containment_matcher matcher({{c.graph}}, directed);
+      const Graph_sets sets = matcher.containing(c.pattern->nodes, c.pattern->links);
+      EXPECT_EQ(sets[0], c.held ? std::vector<std::int64_t>{1} : std::vector<std::int64_t>{})
+          << c.name << (directed ? ", directed" : ", undirected");
+    }
+  }
+}
+
+TEST(Exact_support, ABudgetLeavesAnswersUndeterminedNeverWrong) {
+  std::mt19937 random(99);
+  for (const bool directed : {true, false}) {
+    std::vector<std::vector<Labelled_graph>> classes(2);
+    for (auto& graphs : classes) {
+      for (int k = 0; k < 20; ++k) graphs.push_back(hub_graph(random, k % 2 == 1));
+    }
+    std::vector<Pattern> patterns;
+    for (int p = 0; p < 60; ++p) patterns.push_back(star_pattern(random, classes[random() % 2][random() % 20]));
+    const Containment_matcher matcher(classes, directed);
+    const std::vector<Exact_sets> exact = matcher.containing_all(patterns, 2, [](std::size_t) {});
+    std::size_t undetermined = 0;
+    for (const std::uint64_t budget : {std::uint64_t{3}, std::uint64_t{12}, std::uint64_t{1} << 40}) {
+      const std::vector<Exact_sets> bounded = matcher.containing_all(patterns, 2, [](std::size_t) {}, budget);
+      for (std::size_t p = 0; p < patterns.size(); ++p) {
+        for (std::size_t c = 0; c < 2; ++c) {
+          const auto& held = bounded[p].holding[c];
+          const auto& open = bounded[p].undetermined[c];
+          const auto& truth = exact[p].holding[c];
+          EXPECT_TRUE(std::includes(truth.begin(), truth.end(), held.begin(), held.end())) << "pattern " << p;
+          std::vector<std::int64_t> either;
+          std::set_union(held.begin(), held.end(), open.begin(), open.end(), std::back_inserter(either));
+          EXPECT_TRUE(std::includes(either.begin(), either.end(), truth.begin(), truth.end())) << "pattern " << p;
+          if (budget == (std::uint64_t{1} << 40)) {
+            EXPECT_TRUE(open.empty());
+          }
+          undetermined += open.size();
+        }
+      }
+    }
+    EXPECT_GT(undetermined, 20u);
+  }
+}
+
+// Off a terminal, progress is a line now and then, never a redrawn bar.
+TEST(Progress_report, WritesLinesWhenNotOnATerminal) {
+  for (const std::size_t total : {std::size_t{40}, std::size_t{0}}) {
+    std::ostringstream out;
+    {
+      Progress_report progress(&out, "exact support", "patterns", total, 0.0);
+      progress.update(12);
+      progress.update(40);
+      progress.finish();
+    }
+    const std::string of = total == 0 ? "" : "/40";
+    const std::regex line("exact support: (12|40)" + of + " patterns, [0-9]+ s, [0-9]+\\.[0-9] patterns/s\n");
+    const std::string text = out.str();
+    EXPECT_EQ(text.find('\r'), std::string::npos) << text;
+    const auto first = text.find('\n') + 1;
+    EXPECT_TRUE(std::regex_match(text.substr(0, first), line)) << text;
+    EXPECT_TRUE(std::regex_match(text.substr(first), line)) << text;
+  }
+  // With the default interval, nothing in the first seconds.
+  std::ostringstream quiet;
+  Progress_report progress(&quiet, "matching", "graphs", 0);
+  progress.update(5);
+  progress.finish();
+  EXPECT_EQ(quiet.str(), "");
 }
 
 TEST(Exact_support, ParallelLinksAndSelfLinks) {
@@ -165,6 +387,9 @@ TEST(Exact_support, ParallelLinksAndSelfLinks) {
       {"a self link it lacks", {"A", "B"}, {{2, 2, 0, "s"}, {1, 2, 0, "p"}}, true, false},
       {"a label it lacks", {"A", "B"}, {{1, 2, 0, "r"}}, true, false},
       {"two nodes of one label", {"A", "A"}, {{1, 2, 0, "p"}}, true, false},
+      {"two unlinked nodes of one label", {"A", "A"}, {}, false, false},
+      {"two unlinked nodes", {"B", "A"}, {}, false, true},
+      {"a link and an unlinked node", {"A", "B", "A"}, {{1, 2, 0, "p"}}, true, false},
   };
   for (const auto& c : cases) {
     const Containment_matcher matcher(classes, c.directed);

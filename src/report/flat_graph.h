@@ -1,0 +1,116 @@
+#pragma once
+// A labelled graph in flat arrays, as the containment matcher reads it: node
+// labels, the labels of links from a node to itself, the neighbours of every
+// node (leaving and entering ones apart in directed graphs) each with the set
+// of labels of the links between the two, and per node what its image in a
+// larger graph must offer at least (its neighbours counted by label and by
+// link label). Labels are small positive numbers (a Label_ids dictionary
+// gives them); 0 stands for a label no pattern uses.
+//
+// Links joining the same two nodes (the same way, in directed graphs) become
+// one neighbour entry carrying the set of their labels, and a link from a
+// node to itself a label of that node, so multigraphs and self links match
+// as they should.
+//
+// The graph's index rules it out for a pattern before any search: its node
+// and link label counts, and its labelled links (label, link label, label,
+// direction) hashed into a bit set.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace murex::report {
+
+// Names to label numbers, node labels and link labels apart.
+class Label_ids {
+ public:
+  // The number of `name`, given a new one when it has none yet.
+  int node(const std::string& name) { return add(nodes_, name); }
+  int link(const std::string& name) { return add(links_, name); }
+  // The number of `name`, 0 when it has none.
+  int find_node(const std::string& name) const { return find(nodes_, name); }
+  int find_link(const std::string& name) const { return find(links_, name); }
+
+ private:
+  static int add(std::unordered_map<std::string, int>& ids, const std::string& name) {
+    return ids.emplace(name, static_cast<int>(ids.size()) + 1).first->second;
+  }
+  static int find(const std::unordered_map<std::string, int>& ids, const std::string& name) {
+    const auto found = ids.find(name);
+    return found == ids.end() ? 0 : found->second;
+  }
+  std::unordered_map<std::string, int> nodes_;
+  std::unordered_map<std::string, int> links_;
+};
+
+// (key, count) pairs sorted by key.
+template <class Key>
+using Counts = std::vector<std::pair<Key, int>>;
+
+// True when every key of `need` occurs in `have` at least as often.
+template <class Key>
+bool covers(const Counts<Key>& have, const Counts<Key>& need) {
+  auto h = have.begin();
+  for (const auto& [key, count] : need) {
+    while (h != have.end() && h->first < key) ++h;
+    if (h == have.end() || h->first != key || h->second < count) return false;
+  }
+  return true;
+}
+
+// A link between 0-based nodes, its label a number.
+struct Id_link {
+  std::uint32_t from = 0;
+  std::uint32_t to = 0;
+  int label = 0;
+};
+
+struct Neighbour {
+  std::uint32_t node = 0;
+  std::uint32_t labels_at = 0;  // the link labels: link_labels[labels_at, labels_at + label_count), sorted
+  std::uint32_t label_count = 0;
+};
+
+struct Flat_graph {
+  Flat_graph() = default;
+  Flat_graph(const std::vector<int>& node_labels, const std::vector<Id_link>& links, bool directed);
+
+  std::size_t size() const { return label.size(); }
+
+  bool directed = false;
+  std::vector<int> label;
+  std::vector<std::uint32_t> self_at;  // node v's self-link labels: self_labels[self_at[v], self_at[v + 1]), sorted
+  std::vector<int> self_labels;
+  // Neighbours reached by links leaving v (every neighbour when undirected):
+  // out[out_at[v], out_at[v + 1]), sorted by node; in directed graphs the
+  // neighbours whose links enter v likewise in `in`.
+  std::vector<std::uint32_t> out_at;
+  std::vector<Neighbour> out;
+  std::vector<std::uint32_t> in_at;
+  std::vector<Neighbour> in;
+  std::vector<int> link_labels;
+  // Node v's neighbours counted by (kind, way, label): around[around_at[v], around_at[v + 1]).
+  std::vector<std::uint32_t> around_at;
+  std::vector<std::pair<std::uint64_t, int>> around;
+  std::vector<std::uint32_t> by_label;  // the nodes sorted by (label, node)
+  std::vector<std::pair<int, std::uint32_t>> label_starts;  // (label, its first position in by_label), by label
+
+  // The index.
+  Counts<int> node_counts;  // nodes by label
+  Counts<int> link_counts;  // link labels, once per joined pair (or node, for self links)
+  std::array<std::uint64_t, 4> triples{};  // labelled links, hashed
+
+  // The entry for `to` among `from`'s leaving (undirected: any) neighbours, or nullptr.
+  const Neighbour* find_out(std::uint32_t from, std::uint32_t to) const;
+  // The nodes labelled `l`, as a range of by_label.
+  std::pair<const std::uint32_t*, const std::uint32_t*> labelled(int l) const;
+};
+
+// True when the sorted `need` is part of the sorted `have`.
+bool includes_labels(const int* have, std::uint32_t have_count, const int* need, std::uint32_t need_count);
+
+}  // namespace murex::report
