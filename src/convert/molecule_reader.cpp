@@ -264,6 +264,13 @@ std::vector<Converted_graph> read_stream(const std::string& text, const std::str
   return molecules;
 }
 
+std::string lower_case(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string supported_molecule_formats() {
@@ -276,7 +283,9 @@ std::string supported_molecule_formats() {
 }
 
 bool is_supported_molecule_format(const std::string& format) {
-  return std::find(std::begin(vetted_formats), std::end(vetted_formats), format) != std::end(vetted_formats);
+  // Open Babel takes format ids in any case ("SDF" is "sdf").
+  const std::string id = lower_case(format);
+  return std::find(std::begin(vetted_formats), std::end(vetted_formats), id) != std::end(vetted_formats);
 }
 
 std::vector<Converted_graph> read_molecules(std::istream& in, const std::string& source,
@@ -304,7 +313,7 @@ std::vector<Converted_graph> read_molecules(std::istream& in, const std::string&
       throw Convert_error(source, 0, "Open Babel cannot read the format \"" + options.format + "\"");
     }
     Molecule_converter converter(source, options, warn, log);
-    molecules = is_mdl_format(options.format) ? read_mdl(text, source, conversion, converter, log)
+    molecules = is_mdl_format(lower_case(options.format)) ? read_mdl(text, source, conversion, converter, log)
                                               : read_stream(text, source, conversion, converter, log);
     if (molecules.empty()) throw Convert_error(source, 0, "no molecules");
     converter.warn_odd_orders();

@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_P(SdfRecordErrors, NameTheMoleculeAndLine) {
   const Sdf_error_case& c = GetParam();
-  for (const char* format : {"sdf", "mol"}) {
+  for (const char* format : {"sdf", "mol", "SDF"}) {
     std::istringstream in(c.text);
     Warnings warnings;
     try {
@@ -265,6 +265,7 @@ TEST(MoleculeFormat, ComesFromTheExtension) {
   EXPECT_EQ(molecule_format_of("b.unknown_extension"), "");
   EXPECT_TRUE(is_molecule_format("mol"));
   EXPECT_FALSE(is_molecule_format("nonesuch"));
+  EXPECT_TRUE(is_supported_molecule_format("SDF"));  // Open Babel's ids are case-blind, and so is the list
 }
 
 }  // namespace
