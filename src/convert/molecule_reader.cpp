@@ -15,6 +15,7 @@
 #include <new>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "convert/large_stack.h"
 #include "convert/sdf_records.h"
@@ -158,6 +159,8 @@ class Molecule_converter {
     return graph;
   }
 
+  std::size_t max_rings() const { return options_.max_rings; }
+
   void warn_odd_orders() const {
     for (const unsigned order : odd_orders_) {
       warn_(source_ + ": bonds of order " + std::to_string(order) + " are labelled \"order" + std::to_string(order) +
@@ -191,6 +194,53 @@ auto guarded(Work&& work, const std::string& source, std::size_t line, std::size
   }
 }
 
+std::string too_many_rings(std::size_t molecule, std::size_t rings, std::size_t limit) {
+  return "molecule " + std::to_string(molecule) + " has at least " + std::to_string(rings) + " rings, more than the " +
+         std::to_string(limit) + " read (Open Babel's ring perception time grows with their cube)";
+}
+
+// The ring closures of the SMILES at the start of `line` (outside brackets,
+// a digit or "%nn" each; two make a ring).
+std::size_t smiles_rings(std::string_view line) {
+  std::size_t closures = 0;
+  bool in_bracket = false;
+  for (std::size_t k = 0; k < line.size(); ++k) {
+    const char c = line[k];
+    if (c == ' ' || c == '\t') break;  // the title follows
+    if (c == '[') in_bracket = true;
+    if (c == ']') in_bracket = false;
+    if (in_bracket) continue;
+    if (c >= '0' && c <= '9') ++closures;
+    if (c == '%') {
+      ++closures;
+      k += 2;
+    }
+  }
+  return closures / 2;
+}
+
+// SMILES files: one molecule per non-blank line; refuses a line with too
+// many ring closures before Open Babel reads it.
+void check_smiles_rings(const std::string& text, const std::string& source, std::size_t limit) {
+  std::size_t start = 0;
+  std::size_t line = 0;
+  std::size_t molecule = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    ++line;
+    const std::string_view content(text.data() + start, end - start);
+    if (content.find_first_not_of(" \t\r") != std::string_view::npos) {
+      ++molecule;
+      const std::size_t first = content.find_first_not_of(" \t\r");
+      if (const std::size_t rings = smiles_rings(content.substr(first)); rings > limit) {
+        throw Convert_error(source, line, too_many_rings(molecule, rings, limit));
+      }
+    }
+    start = end + 1;
+  }
+}
+
 // MDL files: every record is found and checked first (sdf_records.h), then
 // read alone, so that no record can take another's lines.
 std::vector<Converted_graph> read_mdl(const std::string& text, const std::string& source,
@@ -199,6 +249,9 @@ std::vector<Converted_graph> read_mdl(const std::string& text, const std::string
   std::vector<Converted_graph> molecules;
   for (const Sdf_record& record : split_sdf_records(text, source)) {
     const std::size_t index = molecules.size() + 1;
+    if (record.rings > converter.max_rings()) {
+      throw Convert_error(source, record.first_line, too_many_rings(index, record.rings, converter.max_rings()));
+    }
     molecules.push_back(guarded(
         [&] {
           std::istringstream stream(record.text);
@@ -313,8 +366,10 @@ std::vector<Converted_graph> read_molecules(std::istream& in, const std::string&
       throw Convert_error(source, 0, "Open Babel cannot read the format \"" + options.format + "\"");
     }
     Molecule_converter converter(source, options, warn, log);
-    molecules = is_mdl_format(lower_case(options.format)) ? read_mdl(text, source, conversion, converter, log)
-                                              : read_stream(text, source, conversion, converter, log);
+    const std::string format = lower_case(options.format);
+    if (format == "smi" || format == "smiles" || format == "can") check_smiles_rings(text, source, options.max_rings);
+    molecules = is_mdl_format(format) ? read_mdl(text, source, conversion, converter, log)
+                                      : read_stream(text, source, conversion, converter, log);
     if (molecules.empty()) throw Convert_error(source, 0, "no molecules");
     converter.warn_odd_orders();
   });

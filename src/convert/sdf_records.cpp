@@ -1,6 +1,7 @@
 #include "convert/sdf_records.h"
 
 #include <optional>
+#include <sstream>
 #include <string_view>
 
 #include "convert/convert_error.h"
@@ -67,8 +68,9 @@ class Record_check {
                const std::string& source)
       : lines_(lines), first_(first), last_(last), molecule_(molecule), source_(source) {}
 
-  // Checks lines [first, last) of the record (its "$$$$" line excluded).
-  void check() const {
+  // Checks lines [first, last) of the record (its "$$$$" line excluded);
+  // returns the least number of rings its counts imply.
+  std::size_t check() const {
     const std::size_t counts = first_ + 3;
     if (counts >= last_) fail(last_ - 1, "ends before its counts line (the record's fourth line)");
     const std::string_view counts_line = lines_[counts].text;
@@ -118,6 +120,17 @@ class Record_check {
       fail(k, "expected a data item (\"> <name>\") or \"$$$$\" after \"M  END\", found " + excerpt(line) +
                   " (a missing \"$$$$\" line would merge two molecules)");
     }
+    std::size_t atom_count = *atoms;
+    std::size_t bond_count = *bonds;
+    if (v3000) {
+      for (std::size_t k = counts + 1; k < end; ++k) {
+        std::istringstream words(std::string(lines_[k].text));
+        std::string m, v30, keyword;
+        if (words >> m >> v30 >> keyword && keyword == "COUNTS" && words >> atom_count >> bond_count) break;
+        atom_count = bond_count = 0;
+      }
+    }
+    return bond_count + 1 > atom_count ? bond_count + 1 - atom_count : 0;
   }
 
  private:
@@ -154,10 +167,10 @@ std::vector<Sdf_record> split_sdf_records(const std::string& text, const std::st
       throw Convert_error(source, k + 1,
                           "molecule " + std::to_string(records.size() + 1) + ": \"$$$$\" ends an empty record");
     }
-    Record_check(lines, first, k, records.size() + 1, source).check();
+    const std::size_t rings = Record_check(lines, first, k, records.size() + 1, source).check();
     const std::size_t from = lines[first].start;
     const std::size_t to = at_end ? text.size() : lines[k].end;
-    records.push_back({text.substr(from, to - from), first + 1});
+    records.push_back({text.substr(from, to - from), first + 1, rings});
     first = k + 1;
   }
   return records;

@@ -24,6 +24,7 @@ namespace murex::convert {
 struct Sdf_record {
   std::string text;        // the record's lines, its "$$$$" line included when present
   std::size_t first_line;  // the line of the file the record starts at (from 1)
+  std::size_t rings = 0;   // at least this many rings (bonds - atoms + 1, from the counts)
 };
 
 // The records of `text` in file order; throws Convert_error naming `source`

@@ -259,6 +259,43 @@ TEST(MoleculeReader, MoleculesBeyondTheLimitAreRefusedWithTheirSize) {
   }
 }
 
+// Ring perception runs inside Open Babel's reading and grows with the cube of
+// the rings: where the text gives the rings away, too many are refused first.
+TEST(MoleculeReader, MoleculesWithTooManyRingsAreRefusedBeforeReading) {
+  struct Case {
+    const char* name;
+    const char* format;
+    std::string text;
+    std::size_t line;
+    const char* words;
+  };
+  const std::vector<Case> cases = {
+      // Digits inside brackets (isotopes, charges) and in the title are no ring closures.
+      {"smiles", "smi", "[13CH3]C1CC1 two3\n\nC1CC12CC2%10CC%10 b\n", 3, "molecule 2 has at least 3 rings, more than the 2"},
+      {"mdl", "sdf", ethanol("a") + benzene(), 15, "molecule 2 has at least 1 rings, more than the 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(c.text);
+    Molecule_options options{c.format, false, std::nullopt};
+    options.max_rings = std::string(c.format) == "smi" ? 2 : 0;
+    Warnings warnings;
+    try {
+      read_molecules(in, "m", options, warnings.sink());
+      FAIL() << "no error";
+    } catch (const Convert_error& error) {
+      EXPECT_EQ(error.line(), c.line) << error.what();
+      EXPECT_NE(error.detail().find(c.words), std::string::npos) << error.what();
+    }
+  }
+  // At the limit they are read.
+  std::istringstream in("[13CH3]C1CC1 two3\nC1CC12CC2 b\n");
+  Molecule_options options{"smi", false, std::nullopt};
+  options.max_rings = 2;
+  Warnings warnings;
+  EXPECT_EQ(read_molecules(in, "m", options, warnings.sink()).size(), 2u);
+}
+
 TEST(MoleculeFormat, ComesFromTheExtension) {
   EXPECT_EQ(molecule_format_of("a/b.sdf"), "sdf");
   EXPECT_TRUE(is_molecule_format(molecule_format_of("b.smi")));
