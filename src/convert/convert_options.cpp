@@ -21,7 +21,8 @@ usage:
   murex-convert chem FILE... -o OUT [--class-field NAME [--threshold X]]
                 [--allow-many-classes] [--keep-hydrogens] [--format EXT]
       Molecule files read with Open Babel (SDF/MOL, SMILES, ...; the format comes
-      from each file's extension unless --format gives it). Each file is one
+      from each file's extension unless --format gives it; formats whose
+      readers can crash on bad input are refused and the others listed). Each file is one
       class (named after the file) unless --class-field takes the class from a
       data field: its distinct values, or with --threshold X the two classes
       below_X (value < X) and atleast_X (value >= X). A field of more than 10

@@ -4,11 +4,7 @@
 #include "text/lines.h"
 
 namespace murex::convert {
-namespace {
-
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
-}  // namespace
 
 bool Text_lines::next() {
   if (!read_line(in_, line_)) return false;
@@ -35,14 +31,6 @@ std::vector<std::string> space_separated(std::string_view text) {
     if (k > start) tokens.emplace_back(text.substr(start, k - start));
   }
   return tokens;
-}
-
-std::string compact(std::string_view text) {
-  std::string out;
-  for (const char c : trimmed(text)) {
-    if (!is_space(c)) out.push_back(c);
-  }
-  return out;
 }
 
 }  // namespace murex::convert

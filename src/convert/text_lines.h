@@ -39,7 +39,7 @@ class Text_lines {
 std::string_view trimmed(std::string_view text);
 // Splits on runs of white space.
 std::vector<std::string> space_separated(std::string_view text);
-// A value cell of a TU file: the trimmed line without blanks or tabs inside.
-std::string compact(std::string_view text);
+// Whether `c` separates values in these files.
+bool is_space(char c);
 
 }  // namespace murex::convert

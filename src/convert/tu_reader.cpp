@@ -18,22 +18,28 @@ struct Value {
   std::size_t line;
 };
 
-// One value per line; blank lines are allowed only after the last value, as
+// One value per line (white space around it is dropped, white space inside
+// it is an error); blank lines are allowed only after the last value, as
 // anywhere else they would shift every following line onto the wrong item.
 std::vector<Value> read_values(const Named_stream& stream) {
   std::vector<Value> values;
   Text_lines lines(*stream.in, stream.name);
   std::size_t first_blank = 0;
   while (lines.next()) {
-    std::string value = compact(lines.line());
-    if (value.empty()) {
+    const std::string_view cell = trimmed(lines.line());
+    if (cell.empty()) {
       if (first_blank == 0) first_blank = lines.number();
       continue;
     }
     if (first_blank != 0) {
       throw Convert_error(stream.name, first_blank, "empty line (every line must hold one value)");
     }
-    values.push_back({std::move(value), lines.number()});
+    // "1 2" is neither 1 nor 2 nor 12: a value with white space inside is
+    // refused rather than guessed at.
+    if (std::find_if(cell.begin(), cell.end(), is_space) != cell.end()) {
+      lines.fail("expected one value, found \"" + std::string(cell) + "\" (white space inside a value)");
+    }
+    values.push_back({std::string(cell), lines.number()});
   }
   if (stream.in->bad()) throw Convert_error(stream.name, 0, "read error");
   return values;

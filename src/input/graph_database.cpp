@@ -48,6 +48,7 @@ class Reader {
   void read(std::istream& in) {
     start_graph();
     bool finished = false;  // the current graph was ended by a blank line
+    bool any_node_line = false;
     while (scanner_.read_line(in)) {
       ++line_number_;
       if (scanner_.line().empty()) {
@@ -60,10 +61,14 @@ class Reader {
         finished = false;
       }
       node_line();
+      any_node_line = true;
     }
     // A stream that failed rather than ended (a directory, a read error, a
     // line too long for the memory) is not an empty or shorter data file.
     if (in.bad()) fatal("Error: Unable to read " + file_name_);
+    // A file without a single node line (empty, or blank lines only) holds
+    // no graph: a class of nothing is a mistake, not one graph without nodes.
+    if (!any_node_line) fatal("Error: no graph (file_name: " + file_name_ + ")");
     if (!finished) finish_graph();
   }
 

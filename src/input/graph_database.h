@@ -6,7 +6,8 @@
 // not read, nodes are numbered by their lines), a blank line between graphs
 // (several in a row count as one; trailing ones add no graph). A link names
 // its target node N and its link label L. Every error ends the run with a
-// message naming the file and the line.
+// message naming the file and the line; a file without any node line is an
+// error naming the file.
 
 #include <cstdint>
 #include <istream>

@@ -18,6 +18,7 @@
 #include "report/html_page.h"
 #include "report/pattern_drawing.h"
 #include "report/report_error.h"
+#include "report/run_folder_check.h"
 #include "report/staged_output.h"
 #include "report/table_writers.h"
 #include "report/text_lines.h"
@@ -61,6 +62,25 @@ void check_not_stale(const Run_status& status, const fs::path& good_pairs, const
                                               ", before the last run in " + status_file.string() + " started (" +
                                               local_time_text(*status.started) +
                                               "): the last run did not finish, and these results are not its");
+}
+
+// What check_run_folder compares: the inputs read so far and murex.ini.
+Run_folder run_folder_of(const Report_inputs& inputs, const std::vector<std::vector<Labelled_graph>>& graphs,
+                         const fs::path& ini) {
+  Run_folder folder;
+  folder.status = &inputs.status;
+  folder.status_file = inputs.status_file;
+  folder.good_pairs = &inputs.good_pairs;
+  folder.good_pair_file = inputs.good_pair_file;
+  for (const Class_info& info : inputs.classes) {
+    folder.class_files.push_back(info.file);
+    folder.class_sizes.push_back(info.graph_count);
+  }
+  folder.graphs = &graphs;
+  std::error_code missing;
+  if (fs::is_regular_file(ini, missing)) folder.setting = parse_good_pair_setting(read_whole_file(ini));
+  folder.ini_file = ini.string();
+  return folder;
 }
 
 }  // namespace
@@ -121,6 +141,7 @@ Report load_report(const Report_options& options, std::ostream& err) {
   inputs.good_pair_file = (run / "good_pair.out").string();
   inputs.good_pairs = read_good_pairs(run / "good_pair.out");
   check_not_stale(inputs.status, run / "good_pair.out", run / "initial_status.out");
+  check_run_folder(run_folder_of(inputs, graphs, run / "murex.ini"));
   const std::string good_pair_file = inputs.good_pair_file;
   Report report = build_report(std::move(inputs));
   name_classes(report, run);

@@ -89,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         Molecule_error_case{"bad_smiles", "smi", "CC a\nC%%x b\nCC c\n", std::nullopt, 2, "molecule 2 cannot be read"},
         Molecule_error_case{"malformed_chiral_atom", "smi", "CC a\n[C@[H] b\n", std::nullopt, 2,
                             "molecule 2 cannot be read"},
-        Molecule_error_case{"bad_sdf_counts", "sdf", "t\n\n\nxx\n", std::nullopt, 1, "molecule 1 cannot be read"},
+        Molecule_error_case{"bad_sdf_counts", "sdf", "t\n\n\nxx\n", std::nullopt, 4,
+                            "molecule 1 (the record from line 1) expected a counts line"},
         Molecule_error_case{"missing_field", "smi", "CC a\nCCC b\n", std::string("activity"), 1,
                             "no field \"activity\""},
         Molecule_error_case{"nothing", "smi", "\n\n", std::nullopt, 0, "no molecules"},
@@ -110,10 +111,11 @@ TEST_P(MoleculeReaderErrors, NameTheMoleculeAndLine) {
   }
 }
 
-// Open Babel throws std::bad_array_new_length from its symmetry perception on
-// this malformed SDF record (saved by the fuzzer); a good molecule before it
-// shows that the error names the failing molecule and its first line.
-TEST(MoleculeReader, AnExceptionInsideOpenBabelNamesTheMolecule) {
+// Open Babel threw std::bad_array_new_length from its symmetry perception on
+// this malformed SDF record (saved by the fuzzer); its counts line is garbage,
+// and the record check refuses it before Open Babel sees it. A good molecule
+// before it shows that the error names the failing molecule and its line.
+TEST(MoleculeReader, AMalformedRecordAfterAGoodOneIsNamed) {
   const std::string saved = murex::test::read_file(std::filesystem::path(MUREX_E2E_DIR).parent_path() /
                                                    "fuzz_regressions/convert_chem/sdf_counts_beyond_atoms_open_babel_throws");
   const std::string good = "water\n\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
@@ -124,9 +126,174 @@ TEST(MoleculeReader, AnExceptionInsideOpenBabelNamesTheMolecule) {
     read_molecules(in, "m.sdf", {"sdf", true, std::nullopt}, warnings.sink());
     FAIL() << "no error";
   } catch (const Convert_error& error) {
-    EXPECT_EQ(error.line(), 8u) << error.what();
-    EXPECT_NE(error.detail().find("molecule 2 cannot be read: Open Babel failed"), std::string::npos) << error.what();
+    EXPECT_EQ(error.line(), 11u) << error.what();
+    EXPECT_NE(error.detail().find("molecule 2 (the record from line 8) expected a counts line"), std::string::npos)
+        << error.what();
   }
+}
+
+// An SDF record of ethanol (with an optional data item), ending with "$$$$".
+std::string ethanol(const std::string& title = "ethanol", bool with_end = true, bool with_record_end = true) {
+  std::string text = title + "\n  test\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n"
+                             "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                             "    1.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                             "    2.0000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                             "  1  2  1  0\n  2  3  1  0\n";
+  if (with_end) text += "M  END\n> <kind>\nalcohol\n\n";
+  if (with_record_end) text += "$$$$\n";
+  return text;
+}
+
+// Benzene written with alternating single and double bonds: read whole, its
+// bonds are aromatic; a record that loses its "M  END" must not pass as a
+// molecule with Kekule bonds.
+std::string benzene(bool with_end = true) {
+  std::string text = "benzene\n\n\n  6  6  0  0  0  0  0  0  0  0999 V2000\n";
+  for (int k = 0; k < 6; ++k) text += "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n";
+  text += "  1  2  2  0\n  2  3  1  0\n  3  4  2  0\n  4  5  1  0\n  5  6  2  0\n  6  1  1  0\n";
+  if (with_end) text += "M  END\n";
+  return text + "$$$$\n";
+}
+
+TEST(MoleculeReader, SdfRecordsAreReadOneByOne) {
+  std::istringstream in(ethanol("a") + benzene() + ethanol("c", true, false));  // a MOL-like last record
+  Warnings warnings;
+  const auto molecules = read_molecules(in, "m.sdf", {"sdf", false, std::nullopt}, warnings.sink());
+  ASSERT_EQ(molecules.size(), 3u);
+  EXPECT_EQ(molecules[0].source_id, "a");
+  for (const auto& link : molecules[1].links) EXPECT_EQ(link.label, "aromatic");
+  EXPECT_EQ(molecules[2].source_id, "c");
+  EXPECT_EQ(molecules[2].source_index, 3u);
+}
+
+struct Sdf_error_case {
+  const char* name;
+  std::string text;
+  std::size_t line;
+  const char* words;
+};
+
+class SdfRecordErrors : public ::testing::TestWithParam<Sdf_error_case> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SdfRecordErrors,
+    ::testing::Values(
+        // Without its "$$$$" the first record would swallow the second as data.
+        Sdf_error_case{"missing_record_end", ethanol("a", true, false) + ethanol("b") + ethanol("c"), 14,
+                       "molecule 1 (the record from line 1) expected a data item"},
+        Sdf_error_case{"missing_record_end_without_data", ethanol("a") + benzene().substr(0, benzene().size() - 5) +
+                                                              ethanol("c"),
+                       32, "molecule 2 (the record from line 15) expected a data item"},
+        Sdf_error_case{"missing_m_end", ethanol("a") + benzene(false), 15,
+                       "molecule 2 (the record from line 15) has no \"M  END\" line before its \"$$$$\" line 31"},
+        Sdf_error_case{"missing_m_end_and_record_end", ethanol("a", false, false) + ethanol("b"), 10,
+                       "expected a property line"},
+        Sdf_error_case{"garbage_counts_line", ethanol("a") + "t\n\n\nxx yy\nM  END\n$$$$\n", 18,
+                       "molecule 2 (the record from line 15) expected a counts line"},
+        Sdf_error_case{"counts_beyond_the_atom_lines", "t\n\n\n 40  2  0  0  0  0  0  0  0  0999 V2000\nM  END\n", 5,
+                       "\"M  END\" inside the atom and bond lines (the counts line gives 40 atoms and 2 bonds)"},
+        Sdf_error_case{"too_short", "t\n\n", 2, "ends before its counts line"},
+        Sdf_error_case{"empty_record", ethanol("a") + "\n$$$$\n", 16, "molecule 2: \"$$$$\" ends an empty record"},
+        Sdf_error_case{"random_bytes", std::string("\x8f\x01\xfe\x7f\n\x13\x00 \xe2\x82\n\xff\n\x02\x02\x02\n", 18), 4,
+                       "expected a counts line"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(SdfRecordErrors, NameTheMoleculeAndLine) {
+  const Sdf_error_case& c = GetParam();
+  for (const char* format : {"sdf", "mol", "SDF"}) {
+    std::istringstream in(c.text);
+    Warnings warnings;
+    try {
+      read_molecules(in, "m.sdf", {format, false, std::nullopt}, warnings.sink());
+      FAIL() << "no error";
+    } catch (const Convert_error& error) {
+      EXPECT_EQ(error.source(), "m.sdf");
+      EXPECT_EQ(error.line(), c.line) << error.what();
+      EXPECT_NE(error.detail().find(c.words), std::string::npos) << error.what();
+    }
+  }
+}
+
+// Formats whose Open Babel readers crash or hang on malformed input are
+// refused by name, before any byte is read, with the formats that are read.
+TEST(MoleculeReader, UnsafeFormatsAreRefusedByName) {
+  for (const char* format : {"mop", "mopcrt", "pqs", "mpc", "rsmi", "cdx", "t41"}) {
+    std::istringstream in(std::string("\x8f\x01\xfe\x7f\x13\x00", 6));
+    Warnings warnings;
+    try {
+      read_molecules(in, "m", {format, false, std::nullopt}, warnings.sink());
+      FAIL() << format << ": no error";
+    } catch (const Convert_error& error) {
+      EXPECT_EQ(error.line(), 0u);
+      EXPECT_NE(error.detail().find(std::string("the format \"") + format + "\" is not read"), std::string::npos)
+          << error.what();
+      EXPECT_NE(error.detail().find("the formats read are sdf, sd, mol"), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(is_molecule_format(format)) << format;  // Open Babel has a reader: it is refused here
+    EXPECT_FALSE(is_supported_molecule_format(format)) << format;
+  }
+}
+
+// A chain of 100,000 atoms goes deeper into Open Babel's recursive perception
+// than the main thread's stack allows; it is read on a larger one.
+TEST(MoleculeReader, LongChainsAreRead) {
+  const auto molecules = smiles(std::string(100000, 'C') + " chain\n");
+  ASSERT_EQ(molecules.size(), 1u);
+  EXPECT_EQ(molecules[0].nodes.size(), 100000u);
+  EXPECT_EQ(molecules[0].links.size(), 99999u);
+}
+
+// Beyond the limit (a million atoms unless set lower, as here) a molecule is
+// refused with its size, before any walk over it.
+TEST(MoleculeReader, MoleculesBeyondTheLimitAreRefusedWithTheirSize) {
+  std::istringstream in("CC a\nCCCCCC b\n");
+  Molecule_options options{"smi", false, std::nullopt};
+  options.max_atoms = 5;
+  Warnings warnings;
+  try {
+    read_molecules(in, "m.smi", options, warnings.sink());
+    FAIL() << "no error";
+  } catch (const Convert_error& error) {
+    EXPECT_EQ(error.line(), 2u);
+    EXPECT_NE(error.detail().find("molecule 2 has 6 atoms, more than the 5 read"), std::string::npos) << error.what();
+  }
+}
+
+// Ring perception runs inside Open Babel's reading and grows with the cube of
+// the rings: where the text gives the rings away, too many are refused first.
+TEST(MoleculeReader, MoleculesWithTooManyRingsAreRefusedBeforeReading) {
+  struct Case {
+    const char* name;
+    const char* format;
+    std::string text;
+    std::size_t line;
+    const char* words;
+  };
+  const std::vector<Case> cases = {
+      // Digits inside brackets (isotopes, charges) and in the title are no ring closures.
+      {"smiles", "smi", "[13CH3]C1CC1 two3\n\nC1CC12CC2%10CC%10 b\n", 3, "molecule 2 has at least 3 rings, more than the 2"},
+      {"mdl", "sdf", ethanol("a") + benzene(), 15, "molecule 2 has at least 1 rings, more than the 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(c.text);
+    Molecule_options options{c.format, false, std::nullopt};
+    options.max_rings = std::string(c.format) == "smi" ? 2 : 0;
+    Warnings warnings;
+    try {
+      read_molecules(in, "m", options, warnings.sink());
+      FAIL() << "no error";
+    } catch (const Convert_error& error) {
+      EXPECT_EQ(error.line(), c.line) << error.what();
+      EXPECT_NE(error.detail().find(c.words), std::string::npos) << error.what();
+    }
+  }
+  // At the limit they are read.
+  std::istringstream in("[13CH3]C1CC1 two3\nC1CC12CC2 b\n");
+  Molecule_options options{"smi", false, std::nullopt};
+  options.max_rings = 2;
+  Warnings warnings;
+  EXPECT_EQ(read_molecules(in, "m", options, warnings.sink()).size(), 2u);
 }
 
 TEST(MoleculeFormat, ComesFromTheExtension) {
@@ -135,6 +302,7 @@ TEST(MoleculeFormat, ComesFromTheExtension) {
   EXPECT_EQ(molecule_format_of("b.unknown_extension"), "");
   EXPECT_TRUE(is_molecule_format("mol"));
   EXPECT_FALSE(is_molecule_format("nonesuch"));
+  EXPECT_TRUE(is_supported_molecule_format("SDF"));  // Open Babel's ids are case-blind, and so is the list
 }
 
 }  // namespace

@@ -152,7 +152,18 @@ INSTANTIATE_TEST_SUITE_P(
                       "more edge labels"},
         Tu_error_case{"fewer_edge_labels", with(&Tu_text::edge_labels, "1\n1\n2\n2\n0\n"), "edge_labels", 0,
                       "line 6"},
-        Tu_error_case{"no_graphs", with(&Tu_text::graph_labels, ""), "graph_labels", 0, "no graphs"}),
+        Tu_error_case{"no_graphs", with(&Tu_text::graph_labels, ""), "graph_labels", 0, "no graphs"},
+        // White space inside a value is neither joined nor split.
+        Tu_error_case{"node_label_with_blank", with(&Tu_text::node_labels, "0\n1 2\n0\n2\n0\n"), "node_labels", 2,
+                      "found \"1 2\" (white space inside"},
+        Tu_error_case{"class_with_blank", with(&Tu_text::graph_labels, "1\n1 1\n"), "graph_labels", 2,
+                      "found \"1 1\""},
+        Tu_error_case{"graph_id_with_blank", with(&Tu_text::indicator, "1\n1 1\n1\n2\n2\n"), "indicator", 2,
+                      "found \"1 1\""},
+        Tu_error_case{"edge_label_with_tab", with(&Tu_text::edge_labels, "1\n1\n2\t0\n2\n0\n0\n"), "edge_labels", 3,
+                      "found \"2\t0\""},
+        Tu_error_case{"blanks_around_are_no_error_but_inside_are",
+                      with(&Tu_text::node_labels, " 0 \n1\n0\n2\n0 \f 1\n"), "node_labels", 5, "white space inside"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(TuReaderErrors, NameTheFileAndLine) {

@@ -48,7 +48,11 @@ std::map<std::string, std::string> data(const std::string& text, const std::stri
 
 const std::vector<Broken_case> kCases = {
     // Data files.
-    {"EmptyDataFileIsOneEmptyGraph", data(""), {}, 0, ""},
+    {"EmptyDataFileIsAnError", data(""), {}, 1, "Error: no graph (file_name: a.txt)" + kBel + "\n"},
+    {"BlankLinesOnlyAreNoGraph", data("\n\r\n\n"), {}, 1, "Error: no graph (file_name: a.txt)" + kBel + "\n"},
+    {"EmptySecondClassFileIsNamed", {{"a.txt", kTwoGraphs}, {"b.txt", ""}, {"murex.ini", kIni}}, {}, 1,
+     "Error: no graph (file_name: b.txt)" + kBel + "\n", {"-c", "2", "-d", "0", "-s", "1", "-f", "a.txt,b.txt", "-b", "1"}},
+    {"LeadingBlankLineStillReads", data("\n1 a\n2 b 1(x)\n"), {}, 0, ""},
     {"BinaryDataFile", data(std::string("\x00\x01\xff\xfe\n\x00", 6)), {}, 1,
      "Error: child_node (file_name: a.txt, line: 1)" + kBel + "\n"},
     {"DataFileIsADirectory", {{"murex.ini", kIni}}, {"a.txt"}, 1, "Error: Unable to read a.txt" + kBel + "\n"},

@@ -56,10 +56,16 @@ Replay replay_of(const std::string& target, const std::string& input) {
   return replay;
 }
 
-// murex's own saved inputs; the converter's (convert_*) are replayed by its tests.
+// murex's own saved inputs; the companions' (convert_*, report_*, match_*)
+// are replayed by their tests.
 std::vector<Saved_fuzz_input> saved_inputs() {
   auto inputs = saved_fuzz_inputs();
-  std::erase_if(inputs, [](const auto& input) { return input.target.rfind("convert_", 0) == 0; });
+  std::erase_if(inputs, [](const auto& input) {
+    for (const char* companion : {"convert_", "report_", "match_"}) {
+      if (input.target.rfind(companion, 0) == 0) return true;
+    }
+    return false;
+  });
   return inputs;
 }
 

@@ -109,6 +109,8 @@ TEST(Report_program, GoodPairFunctionAsMurexReadsIt) {
   make_run(scratch, "chem", chem_args);
   std::ofstream(scratch.path() / "murex.ini", std::ios::binary | std::ios::app)
       << "#GEVALFUNC info_gain 0\n#GEVALFUNC frequency\v0\n";
+  // The run reads murex.ini as it now is (a murex.ini changed after the run is refused).
+  ASSERT_EQ(murex::test::run_in(scratch.path(), chem_args).status, 0);
   const auto result = run_report(scratch.path(), {"."});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_NE(read_file(scratch.path() / "report" / "patterns.json").find("\"good_pair_function\": \"info_gain\""),

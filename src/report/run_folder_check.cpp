@@ -1,0 +1,135 @@
+#include "report/run_folder_check.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+#include "eval/good_pair_evaluation.h"
+#include "report/report_error.h"
+#include "report/text_lines.h"
+#include "text/lines.h"
+
+namespace murex::report {
+namespace {
+
+std::string file_list(const std::vector<std::string>& files) {
+  std::string list;
+  for (const std::string& file : files) list += (list.empty() ? "" : ", ") + file;
+  return list;
+}
+
+std::string times(long long count) { return std::to_string(count) + (count == 1 ? " time" : " times"); }
+
+void check_node_labels(const Run_folder& folder) {
+  std::map<std::string, long long> now;
+  for (const auto& graphs : *folder.graphs) {
+    for (const Labelled_graph& graph : graphs) {
+      for (const std::string& label : graph.nodes) ++now[label];
+    }
+  }
+  std::map<std::string, long long> run;
+  for (const auto& [number, entry] : folder.status->node_labels) run[entry.name] += entry.count;
+  const auto fail = [&](const std::string& label, long long in_files, long long in_run) {
+    throw Report_error(folder.status_file,
+                       "the class files " + file_list(folder.class_files) + " are not the run's: the node label \"" +
+                           label + "\" occurs " + times(in_files) + " in them, " + times(in_run) +
+                           " in the run; were they changed after the run?");
+  };
+  for (const auto& [label, count] : now) {
+    const auto found = run.find(label);
+    const long long in_run = found == run.end() ? 0 : found->second;
+    if (count != in_run) fail(label, count, in_run);
+  }
+  for (const auto& [label, count] : run) {
+    if (count != 0 && now.find(label) == now.end()) fail(label, 0, count);
+  }
+}
+
+std::string score_text(double value) {
+  std::ostringstream out;  // as murex writes "evaluation= " values
+  out << value;
+  return out.str();
+}
+
+bool same_score(double value, const Good_pair_entry& entry) {
+  if (score_text(value) == entry.score_text) return true;
+  const double written = std::strtod(entry.score_text.c_str(), nullptr);
+  if (std::isnan(value) || std::isnan(written)) return std::isnan(value) && std::isnan(written);
+  // Six significant digits are written: a value off by less than their last
+  // place is the same score.
+  return std::fabs(value - written) <= 1e-5 * std::fmax(std::fabs(value), std::fabs(written)) + 1e-12;
+}
+
+// The first entry `function` does not score as written, or null.
+const Good_pair_entry* first_other_score(const Good_pair_evaluation_function& function,
+                                         const std::vector<Good_pair_entry>& entries,
+                                         const std::vector<std::uint32_t>& totals, double* value) {
+  for (const Good_pair_entry& entry : entries) {
+    std::vector<std::uint32_t> containing;
+    for (const auto& graphs : entry.graphs) containing.push_back(static_cast<std::uint32_t>(graphs.size()));
+    *value = function.value(containing, totals);
+    if (!same_score(*value, entry)) return &entry;
+  }
+  return nullptr;
+}
+
+void check_scores(const Run_folder& folder) {
+  if (!folder.setting) return;
+  const std::vector<Good_pair_entry>& entries = folder.good_pairs->entries;
+  const Good_pair_setting& setting = *folder.setting;
+  for (const Good_pair_entry& entry : entries) {
+    if (entry.score < setting.threshold) {
+      throw Report_error(folder.good_pair_file, entry.line,
+                         "the entry scores " + entry.score_text + ", below the threshold " +
+                             score_text(setting.threshold) + " that " + folder.ini_file + " (line " +
+                             std::to_string(setting.line) +
+                             ") gives: murex writes no such entry, so murex.ini was changed after the run");
+    }
+  }
+  std::vector<std::uint32_t> totals;
+  for (const std::size_t size : folder.class_sizes) totals.push_back(static_cast<std::uint32_t>(size));
+  const auto named = make_good_pair_function(setting.function);
+  double value = 0.0;
+  const Good_pair_entry* differs = first_other_score(*named, entries, totals, &value);
+  if (differs == nullptr) return;
+  for (const char* other : {"frequency", "gini", "info_gain", "norm_prb"}) {
+    if (other == setting.function) continue;
+    double ignored = 0.0;
+    if (first_other_score(*make_good_pair_function(other), entries, totals, &ignored) == nullptr) {
+      throw Report_error(folder.ini_file, setting.line,
+                         "names the good-pair function \"" + setting.function + "\", but the run's scores in " +
+                             folder.good_pair_file + " are those of \"" + other +
+                             "\": murex.ini was changed after the run");
+    }
+  }
+  throw Report_error(folder.good_pair_file, differs->line,
+                     "the entry scores " + differs->score_text + ", but \"" + setting.function + "\" (" +
+                         folder.ini_file + ") gives " + score_text(value) + " over the class files " +
+                         file_list(folder.class_files) +
+                         ": good_pair.out, murex.ini or the class files were changed after the run");
+}
+
+}  // namespace
+
+std::optional<Good_pair_setting> parse_good_pair_setting(const std::string& ini_text) {
+  std::optional<Good_pair_setting> setting;
+  const std::vector<std::string> lines = split_lines(ini_text);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const std::vector<std::string> tokens = blank_separated(lines[k]);
+    if (tokens.size() < 2 || tokens[0] != "#GEVALFUNC" || !make_good_pair_function(tokens[1])) continue;
+    // A new function starts with threshold 0; only a third token sets it.
+    setting = Good_pair_setting{tokens[1], tokens.size() >= 3 ? std::strtod(tokens[2].c_str(), nullptr) : 0.0, k + 1};
+  }
+  return setting;
+}
+
+void check_run_folder(const Run_folder& folder) {
+  const std::size_t classes = folder.class_files.size();
+  if (folder.status->class_count != classes) return;
+  if (!folder.good_pairs->entries.empty() && folder.good_pairs->class_count != classes) return;
+  check_node_labels(folder);
+  check_scores(folder);
+}
+
+}  // namespace murex::report
