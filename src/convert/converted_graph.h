@@ -1,7 +1,8 @@
 #pragma once
 // One graph as a reader produced it, before it is written as murex data:
-// labelled nodes, labelled undirected links between them, its class and where
-// it came from.
+// labelled nodes, labelled links between them (undirected, or from `from` to
+// `to` in a directed conversion; a link may join a node to itself), its class
+// and where it came from.
 
 #include <cstddef>
 #include <string>
@@ -30,6 +31,7 @@ struct Conversion {
   std::string source;  // names the input in warnings
   std::vector<Converted_graph> graphs;
   std::vector<std::string> class_order;
+  bool directed = false;  // the links have a direction: murex runs with -d 1
 };
 
 // The distinct class values of `graphs` in ascending order: numerically when
