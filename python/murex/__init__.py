@@ -14,6 +14,7 @@ murex.PatternFeaturizer does both inside a scikit-learn Pipeline.
 from ._graphs import read_data_file
 from ._matching import match
 from ._mining import CHUNK_FUNCTIONS, GOOD_PAIR_FUNCTIONS, Pattern, Patterns, mine
+from ._screening import screen
 from ._programs import PROGRAMS, find_program
 from .errors import MurexError
 
