@@ -227,7 +227,9 @@ def _results(client, patterns_json, jobs, max_pending):
     from collections import deque
     if max_pending is None:
         max_pending = 2 * max(1, sum(client.nthreads().values()))
-    shared = client.scatter(patterns_json, broadcast=True)
+    # A key of its own (hash=False): the same patterns scattered again by the
+    # next call must not meet this call's copy while it is being released.
+    shared = client.scatter(patterns_json, broadcast=True, hash=False)
     pending = deque()
     try:
         for job in jobs:
