@@ -232,8 +232,11 @@ def _results(client, patterns_json, jobs, max_pending):
     shared = client.scatter(patterns_json, broadcast=True, hash=False)
     pending = deque()
     try:
-        for job in jobs:
-            pending.append(client.submit(_match_chunk, shared, *job, pure=False))
+        for text, *rest in jobs:
+            # The chunk goes to a worker straight away (not through the
+            # scheduler), and its task runs where the chunk is.
+            data = client.scatter(text, hash=False)
+            pending.append(client.submit(_match_chunk, shared, data, *rest, pure=False))
             if len(pending) >= max_pending:
                 yield pending.popleft().result()
         while pending:
