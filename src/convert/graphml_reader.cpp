@@ -4,6 +4,9 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -78,17 +81,73 @@ std::string renamed(const Label_names* names, const std::string& value, const st
   return *name;
 }
 
+// The deepest nesting of elements in `text` (comments, CDATA sections,
+// processing instructions and declarations skipped), counted no further than
+// `limit` + 1: the XML parser descends recursively, so a deeper document
+// would exhaust the stack.
+std::size_t element_depth(const std::string& text, std::size_t limit) {
+  std::size_t depth = 0;
+  std::size_t deepest = 0;
+  std::size_t at = 0;
+  const auto skip_past = [&](const char* end) {
+    const std::size_t found = text.find(end, at);
+    at = found == std::string::npos ? text.size() : found + std::strlen(end);
+  };
+  while ((at = text.find('<', at)) != std::string::npos) {
+    if (text.compare(at, 4, "<!--") == 0) {
+      skip_past("-->");
+    } else if (text.compare(at, 9, "<![CDATA[") == 0) {
+      skip_past("]]>");
+    } else if (text.compare(at, 2, "<?") == 0) {
+      skip_past("?>");
+    } else if (text.compare(at, 2, "<!") == 0) {
+      skip_past(">");
+    } else if (text.compare(at, 2, "</") == 0) {
+      if (depth > 0) --depth;
+      skip_past(">");
+    } else {
+      // A start tag: its end is the first ">" outside quoted attribute values.
+      char quote = 0;
+      std::size_t k = at + 1;
+      for (; k < text.size(); ++k) {
+        const char c = text[k];
+        if (quote != 0) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '>') {
+          break;
+        }
+      }
+      const bool empty_element = k < text.size() && text[k - 1] == '/';
+      if (!empty_element) deepest = std::max(deepest, ++depth);
+      if (deepest > limit) return deepest;
+      at = k;
+    }
+  }
+  return deepest;
+}
+
+// Far more than GraphML needs (graphml, graph, node, data, and some markup
+// inside data values).
+constexpr std::size_t deepest_nesting = 256;
+
 }  // namespace
 
 Graphml_file read_graphml_file(std::istream& in, const std::string& source, const std::string& default_id,
                                const Graphml_options& options, const Warning_sink&) {
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw Convert_error(source, 0, "read error");
+  if (element_depth(text, deepest_nesting) > deepest_nesting) {
+    throw Convert_error(source, 0, "elements nested more than " + std::to_string(deepest_nesting) + " deep");
+  }
   pt::ptree tree;
   try {
-    pt::read_xml(in, tree);
+    std::istringstream xml(text);
+    pt::read_xml(xml, tree);
   } catch (const pt::xml_parser_error& error) {
     throw Convert_error(source, error.line(), "XML does not parse: " + error.message());
   }
-  if (in.bad()) throw Convert_error(source, 0, "read error");
   const auto root = tree.get_child_optional("graphml");
   if (!root) throw Convert_error(source, 0, "not GraphML (no <graphml> element)");
 

@@ -12,7 +12,9 @@
 // - edgedefault="directed" or "undirected" (required, as GraphML says) tells
 //   the direction; a graph mixing directed and undirected edges is refused;
 // - self-links and parallel links are kept; an edge naming an undeclared node,
-//   nested graphs and hyperedges are errors.
+//   nested graphs and hyperedges are errors;
+// - a document with elements nested more than 256 deep is refused before it
+//   is parsed (the XML parser descends recursively).
 
 #include <istream>
 #include <optional>

@@ -199,6 +199,14 @@ struct Input_error_case {
   const char* words;
 };
 
+// A GraphML document with `depth` nested elements inside <graphml>.
+std::string nested_graphml(std::size_t depth) {
+  std::string text = "<graphml>";
+  for (std::size_t k = 0; k < depth; ++k) text += "<a x=\"a>b\">";
+  for (std::size_t k = 0; k < depth; ++k) text += "</a>";
+  return text + "</graphml>\n";
+}
+
 class ConvertInputErrors : public ::testing::TestWithParam<Input_error_case> {};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -249,6 +257,8 @@ INSTANTIATE_TEST_SUITE_P(
         Input_error_case{"graphml_missing_key", {{"g.graphml", "<graphml><graph edgedefault=\"directed\"/></graphml>"}},
                          {"graphml", "g.graphml", "--class", "x", "--node-key", "type"}, "g.graphml:",
                          "attr.name=\"type\""},
+        Input_error_case{"graphml_nested_too_deep", {{"g.graphml", nested_graphml(100000)}},
+                         {"graphml", "g.graphml", "--class", "x"}, "g.graphml:", "nested more than 256"},
         Input_error_case{"gzip_cut_short", {{"m.smi.gz", gzipped("CC a\nCCO b\n").substr(0, 15)}},
                          {"chem", "m.smi.gz"}, "m.smi.gz:", "cut short"},
         Input_error_case{"gzip_corrupt", {{"g.gspan.gz", std::string("\x1f\x8b\x08\x00garbage-garbage-garbage", 27)}},
