@@ -8,6 +8,7 @@ file name and graph numbers of the whole file, so the result is the same
 CSV, byte for byte, as one murex-match run over the same files.
 """
 
+import gzip
 import os
 import re
 import shutil
@@ -44,7 +45,7 @@ def _records(path, kind):
     (blank lines before it, its separator), so that the records put together
     again are the file, byte for byte. Yields (bytes, first line number);
     blank lines after the last record come last, with None for the line."""
-    with open(path, "rb") as source:
+    with (gzip.open if _gzipped(path) else open)(path, "rb") as source:
         if kind == "whole":
             yield source.read(), 1
             return
@@ -93,8 +94,17 @@ def _chunks(path, kind, chunk_size):
     yield b"".join(parts), first, count
 
 
-def _kind_of(path, molecules):
-    suffix = os.path.splitext(path)[1].lower()
+def _gzipped(path):
+    return path.lower().endswith(".gz")
+
+
+def _suffix(path):
+    """The extension that tells the format (the inner one of a .gz file)."""
+    return os.path.splitext(path[:-3] if _gzipped(path) else path)[1]
+
+
+def _kind_of(path, molecules, format=None):
+    suffix = "." + format.lower() if format else _suffix(path).lower()
     if not molecules:
         return "data"
     if suffix in _SDF_SUFFIXES:
@@ -154,11 +164,12 @@ def screen(patterns, files, out, client=None, chunk_size=10000, molecules=None, 
 
     `patterns`: a patterns.json path or what mine() returned. `files`: one or
     more molecule files (SDF, SMILES, any format Open Babel reads) or murex
-    data files; `molecules` says which (default: data files when every name
-    ends in .txt, else molecules). murex-match orders data files before
-    molecule files; so does this. `format`, `keep_hydrogens` and `threads`
-    are murex-match's --format, --keep-hydrogens and -j (per chunk; a
-    Patterns object's own hydrogen setting is the default).
+    data files, all of one kind; `molecules` says which (default: data files
+    when every name ends in .txt, else molecules). Gzipped files (.gz) are
+    read as the file inside (murex-match itself reads no .gz file; the rows
+    name the .gz file). `format`, `keep_hydrogens` and `threads` are
+    murex-match's --format, --keep-hydrogens and -j (per chunk; a Patterns
+    object's own hydrogen setting is the default).
 
     Each file is cut into chunks of `chunk_size` records, in order (formats
     other than SDF, SMILES and murex data are sent whole). With a Dask
@@ -179,7 +190,7 @@ def screen(patterns, files, out, client=None, chunk_size=10000, molecules=None, 
     if chunk_size < 1:
         raise ValueError("chunk_size must be at least 1")
     if molecules is None:
-        molecules = not all(os.path.splitext(f)[1].lower() in _DATA_SUFFIXES for f in files)
+        molecules = not all(_suffix(f).lower() in _DATA_SUFFIXES for f in files)
     patterns_json, kept = _patterns_json(patterns)
     if keep_hydrogens is None:
         keep_hydrogens = bool(kept)
@@ -194,8 +205,8 @@ def screen(patterns, files, out, client=None, chunk_size=10000, molecules=None, 
 
     def jobs():
         for path in files:
-            kind = _kind_of(path, molecules)
-            suffix = os.path.splitext(path)[1] or ".txt"
+            kind = _kind_of(path, molecules, format)
+            suffix = _suffix(path) or ".txt"
             offset = 0
             for text, first_line, count in _chunks(path, kind, chunk_size):
                 yield (text, suffix, molecules, options, _csv_field(path), offset, first_line - 1, path)

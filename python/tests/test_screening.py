@@ -96,6 +96,19 @@ def test_molecules_in_chunks_with_blank_lines_and_titles(cluster, molecule_patte
     assert all(read(parts / name).startswith(header) for name in names)
 
 
+def test_gzipped_library_gives_the_rows_of_the_file_inside(molecule_patterns, work):
+    import gzip
+    plain = work / "library.smi"
+    plain.write_text("CCO a\nc1ccccc1Cl b\nCN1C(=O)CN=C(c2ccccc2)c2cc(Cl)ccc21 c\n")
+    packed = work / "library.smi.gz"
+    packed.write_bytes(gzip.compress(plain.read_bytes()))
+    murex.screen(molecule_patterns, [plain], work / "plain.csv", chunk_size=2)
+    murex.screen(molecule_patterns, [packed], work / "packed.csv", chunk_size=2)
+    expected = read(work / "plain.csv").replace(str(plain).encode() + b",", str(packed).encode() + b",")
+    assert read(work / "packed.csv") == expected
+    assert expected.count(b"\r\n") == 4
+
+
 def test_without_a_client_it_runs_here(graph_patterns, work):
     expected = one_run(graph_patterns, MUTAG_FILES, work, molecules=False)
     json_path = work / "patterns.json"  # a patterns.json path serves as well
