@@ -51,6 +51,10 @@ usage:
       its id. Labels come from the data keys named "label" (or --node-key,
       --edge-key); directed when the file says so (edgedefault="directed").
 
+  Every input file may be gzipped (name.sdf.gz, name.csv.gz, ...; a TU folder's
+  files too): it is decompressed, and its format is that of the inner name.
+  Directed data (--directed, directed GraphML) gets a directed murex command (-d 1).
+
   NAMES (label numbers to names; a plain "number name" file or a dataset readme):
       --names README       node, edge and class names from a readme's label sections
       --node-names FILE    --edge-names FILE    --class-names FILE
