@@ -18,6 +18,7 @@ folder recorded when the package was installed, else on the PATH.
 from ._graphs import read_data_file
 from ._matching import match
 from ._mining import CHUNK_FUNCTIONS, GOOD_PAIR_FUNCTIONS, Pattern, Patterns, mine
+from ._screening import screen
 from ._programs import PROGRAMS, find_program
 from .errors import InvalidParameterError, MurexError
 

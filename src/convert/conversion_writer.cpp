@@ -54,6 +54,7 @@ Written_conversion write_conversion(const Conversion& conversion, const std::fil
   // Sort the graphs into their classes, in source order.
   std::vector<std::vector<const Converted_graph*>> members(conversion.class_order.size());
   Written_conversion written;
+  written.directed = conversion.directed;
   for (const auto& graph : conversion.graphs) {
     const auto found = class_index.find(graph.class_value);
     if (found == class_index.end()) {
@@ -121,7 +122,7 @@ std::string murex_command(const Written_conversion& written, const std::string& 
   std::string files;
   for (const auto& c : written.classes) files += (files.empty() ? "" : ",") + c.file_name;
   return "cd " + shell_quoted(folder) + " && murex -c " + std::to_string(written.classes.size()) + " -f " + files +
-         " -d 0 -b 5";
+         (written.directed ? " -d 1" : " -d 0") + " -b 5";
 }
 
 std::string summary_line(const Written_conversion& written, const std::string& folder) {

@@ -35,6 +35,7 @@ struct Written_conversion {
   std::vector<Written_class> classes;  // murex's classes 0, 1, ... in this order
   std::size_t skipped = 0;             // graphs left out for having no node
   bool wrote_ini = false;
+  bool directed = false;               // the conversion's links are directed
 };
 
 // Throws Convert_error; on failure nothing new is left in the folder but
@@ -45,7 +46,8 @@ Written_conversion write_conversion(const Conversion& conversion, const std::fil
 // "class_<value>.txt" with every character but letters, digits and "._+-" as "_".
 std::string class_file_name(const std::string& value);
 
-// "cd <folder> && murex -c K -f a,b -d 0 -b 5", the folder quoted for a shell when needed.
+// "cd <folder> && murex -c K -f a,b -d 0 -b 5" (-d 1 for directed links), the
+// folder quoted for a shell when needed.
 std::string murex_command(const Written_conversion& written, const std::string& folder);
 
 // One line: the graphs written per class.

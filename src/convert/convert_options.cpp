@@ -14,10 +14,11 @@ usage:
       TU graph-classification folder: DS_A.txt, DS_graph_indicator.txt,
       DS_graph_labels.txt, DS_node_labels.txt, optional DS_edge_labels.txt
       (DS is the folder's name unless --prefix gives it).
-  murex-convert gspan FILE -o OUT (--classes CLASSFILE | --class NAME) [NAMES]
+  murex-convert gspan FILE -o OUT (--classes CLASSFILE | --class NAME) [--directed] [NAMES]
       gSpan file ("t # id", "v id label", "e a b label"). CLASSFILE holds one
       class per line (line i: the i-th graph) or "class<TAB>graph id" lines;
-      --class puts every graph in one class.
+      --class puts every graph in one class. Edges are undirected unless
+      --directed makes "e a b" a link from a to b.
   murex-convert chem FILE... -o OUT [--class-field NAME [--threshold X]]
                 [--allow-many-classes] [--keep-hydrogens] [--format EXT]
       Molecule files read with Open Babel (SDF/MOL, SMILES, ...; the format comes
@@ -29,6 +30,33 @@ usage:
       distinct values, or whose classes hold fewer than 5 molecules each, is
       refused (such classes tell little apart) unless --allow-many-classes.
       Hydrogens are dropped unless --keep-hydrogens makes every one a node.
+  murex-convert csv FILE -o OUT --smiles-column NAME
+                (--class-column NAME [--threshold X] | --class NAME)
+                [--id-column NAME] [--delimiter C] [--keep-hydrogens]
+      A table with a header row (RFC 4180 quoting), one molecule per row as
+      SMILES read with Open Babel as chem reads them; the class from a column
+      (its values, or with --threshold X below_X and atleast_X) or one class
+      for all. The delimiter is a tab for .tsv and .tab files, else a comma,
+      unless --delimiter gives it ("tab" for a tab). Rows are numbered from 1
+      after the header; --id-column names each row in graph_map.tsv.
+  murex-convert edgelist FILE... -o OUT (--classes CLASSFILE | --class NAME)
+                [--directed] [--node-labels FILE] [NAMES]
+      Edge lists: "source target [label]" lines. A "# graph ID" line starts a
+      graph (a file without one is one graph, named after the file); a
+      "# nodes" line starts "node label" lines and "# edges" the edge lines
+      again; other "#" lines are comments. --node-labels FILE gives
+      "node label" lines for every graph. Nodes without a label are labelled
+      "-" when no node has a label, else they are an error. Links are
+      undirected unless --directed. CLASSFILE as for gspan, by graph ID.
+  murex-convert graphml FILE... -o OUT (--classes CLASSFILE | --class NAME)
+                [--node-key NAME] [--edge-key NAME] [NAMES]
+      GraphML files (read with Boost.Graph), every <graph> one graph named by
+      its id. Labels come from the data keys named "label" (or --node-key,
+      --edge-key); directed when the file says so (edgedefault="directed").
+
+  Every input file may be gzipped (name.sdf.gz, name.csv.gz, ...; a TU folder's
+  files too): it is decompressed, and its format is that of the inner name.
+  Directed data (--directed, directed GraphML) gets a directed murex command (-d 1).
 
   NAMES (label numbers to names; a plain "number name" file or a dataset readme):
       --names README       node, edge and class names from a readme's label sections
@@ -61,7 +89,13 @@ Convert_options Convert_options::parse(const std::vector<std::string>& args) {
   if (command == "tu") options.kind = Kind::tu;
   else if (command == "gspan") options.kind = Kind::gspan;
   else if (command == "chem") options.kind = Kind::chem;
-  else throw Usage_error("unknown command \"" + command + "\" (expected tu, gspan or chem)");
+  else if (command == "csv") options.kind = Kind::csv;
+  else if (command == "edgelist") options.kind = Kind::edgelist;
+  else if (command == "graphml") options.kind = Kind::graphml;
+  else throw Usage_error("unknown command \"" + command + "\" (expected tu, gspan, chem, csv, edgelist or graphml)");
+  const Kind kind = options.kind;
+  const bool molecules = kind == Kind::chem || kind == Kind::csv;
+  const bool graph_files = kind == Kind::gspan || kind == Kind::edgelist || kind == Kind::graphml;
 
   const auto value = [&](const std::string& option) -> std::string {
     if (k >= args.size()) throw Usage_error(option + " needs a value");
@@ -80,18 +114,31 @@ Convert_options Convert_options::parse(const std::vector<std::string>& args) {
       return options;
     }
     if (arg == "-o" || arg == "--output") once(output, arg);
-    else if (arg == "--prefix" && options.kind == Kind::tu) once(prefix, arg);
-    else if (arg == "--names" && options.kind != Kind::chem) once(options.names, arg);
-    else if (arg == "--node-names" && options.kind != Kind::chem) once(options.node_names, arg);
-    else if (arg == "--edge-names" && options.kind != Kind::chem) once(options.edge_names, arg);
-    else if (arg == "--class-names" && options.kind != Kind::chem) once(options.class_names, arg);
-    else if (arg == "--classes" && options.kind == Kind::gspan) once(options.classes, arg);
-    else if (arg == "--class" && options.kind == Kind::gspan) once(options.class_name, arg);
-    else if (arg == "--class-field" && options.kind == Kind::chem) once(options.class_field, arg);
-    else if (arg == "--format" && options.kind == Kind::chem) once(options.format, arg);
-    else if (arg == "--keep-hydrogens" && options.kind == Kind::chem) options.keep_hydrogens = true;
-    else if (arg == "--allow-many-classes" && options.kind == Kind::chem) options.allow_many_classes = true;
-    else if (arg == "--threshold" && options.kind == Kind::chem) {
+    else if (arg == "--prefix" && kind == Kind::tu) once(prefix, arg);
+    else if (arg == "--names" && !molecules) once(options.names, arg);
+    else if (arg == "--node-names" && !molecules) once(options.node_names, arg);
+    else if (arg == "--edge-names" && !molecules) once(options.edge_names, arg);
+    else if (arg == "--class-names" && !molecules) once(options.class_names, arg);
+    else if (arg == "--classes" && graph_files) once(options.classes, arg);
+    else if (arg == "--class" && (graph_files || kind == Kind::csv)) once(options.class_name, arg);
+    else if (arg == "--class-field" && kind == Kind::chem) once(options.class_field, arg);
+    else if (arg == "--class-column" && kind == Kind::csv) once(options.class_field, arg);
+    else if (arg == "--smiles-column" && kind == Kind::csv) once(options.smiles_column, arg);
+    else if (arg == "--id-column" && kind == Kind::csv) once(options.id_column, arg);
+    else if (arg == "--format" && kind == Kind::chem) once(options.format, arg);
+    else if (arg == "--keep-hydrogens" && molecules) options.keep_hydrogens = true;
+    else if (arg == "--allow-many-classes" && molecules) options.allow_many_classes = true;
+    else if (arg == "--directed" && (kind == Kind::gspan || kind == Kind::edgelist)) options.directed = true;
+    else if (arg == "--node-labels" && kind == Kind::edgelist) once(options.node_labels, arg);
+    else if (arg == "--node-key" && kind == Kind::graphml) once(options.node_key, arg);
+    else if (arg == "--edge-key" && kind == Kind::graphml) once(options.edge_key, arg);
+    else if (arg == "--delimiter" && kind == Kind::csv) {
+      if (options.delimiter) throw Usage_error(arg + " given twice");
+      const std::string text = value(arg);
+      if (text == "tab" || text == "\\t" || text == "\t") options.delimiter = '\t';
+      else if (text.size() == 1 && text != "\"" && text != "\n" && text != "\r") options.delimiter = text[0];
+      else throw Usage_error("--delimiter needs one character (or \"tab\"), not \"" + text + "\"");
+    } else if (arg == "--threshold" && molecules) {
       if (options.threshold) throw Usage_error(arg + " given twice");
       options.threshold_text = value(arg);
       char* end = nullptr;
@@ -111,14 +158,24 @@ Convert_options Convert_options::parse(const std::vector<std::string>& args) {
   options.output = *output;
   options.prefix = prefix.value_or("");
   if (options.inputs.empty()) throw Usage_error("no input given");
-  if (options.kind != Kind::chem && options.inputs.size() > 1) {
+  if ((kind == Kind::tu || kind == Kind::gspan || kind == Kind::csv) && options.inputs.size() > 1) {
     throw Usage_error(command + " takes one input, " + std::to_string(options.inputs.size()) + " given");
   }
-  if (options.kind == Kind::gspan && options.classes.has_value() == options.class_name.has_value()) {
-    throw Usage_error("gspan needs exactly one of --classes FILE and --class NAME");
+  if (graph_files && options.classes.has_value() == options.class_name.has_value()) {
+    throw Usage_error(command + " needs exactly one of --classes FILE and --class NAME");
   }
-  if (options.threshold && !options.class_field) throw Usage_error("--threshold needs --class-field");
-  if (options.allow_many_classes && !options.class_field) throw Usage_error("--allow-many-classes needs --class-field");
+  if (kind == Kind::csv) {
+    if (!options.smiles_column) throw Usage_error("csv needs --smiles-column NAME");
+    if (options.class_field.has_value() == options.class_name.has_value()) {
+      throw Usage_error("csv needs exactly one of --class-column NAME and --class NAME");
+    }
+  }
+  if (options.threshold && !options.class_field) {
+    throw Usage_error(kind == Kind::csv ? "--threshold needs --class-column" : "--threshold needs --class-field");
+  }
+  if (options.allow_many_classes && !options.class_field) {
+    throw Usage_error(kind == Kind::csv ? "--allow-many-classes needs --class-column" : "--allow-many-classes needs --class-field");
+  }
   return options;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // One graph as a reader produced it, before it is written as murex data:
-// labelled nodes, labelled undirected links between them, its class and where
-// it came from.
+// labelled nodes, labelled links between them (undirected, or from `from` to
+// `to` in a directed conversion; a link may join a node to itself), its class
+// and where it came from.
 
 #include <cstddef>
 #include <map>
@@ -35,6 +36,7 @@ struct Conversion {
   // (a range of a field's values, say "ACTIVITY < 7" for below_7); written to
   // the class table.
   std::map<std::string, std::string> class_origin;
+  bool directed = false;  // the links have a direction: murex runs with -d 1
 };
 
 // The distinct class values of `graphs` in ascending order: numerically when

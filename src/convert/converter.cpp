@@ -7,11 +7,17 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
+#include "convert/csv_table.h"
+#include "convert/edge_list_reader.h"
+#include "convert/graphml_reader.h"
 #include "convert/gspan_reader.h"
+#include "convert/input_file.h"
 #include "convert/label_names.h"
 #include "convert/molecule_reader.h"
+#include "convert/smiles_table.h"
 #include "convert/tu_reader.h"
 
 namespace murex::convert {
@@ -20,13 +26,6 @@ namespace {
 // A class field is refused with more classes than this, or a class of fewer graphs.
 constexpr std::size_t kMostFieldClasses = 10;
 constexpr std::size_t kFewestGraphsPerClass = 5;
-
-std::ifstream open_input(const std::string& path) {
-  if (std::filesystem::is_directory(path)) throw Convert_error(path, 0, "is a folder, not a file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Convert_error(path, 0, "cannot open the file");
-  return in;
-}
 
 // The label names the options ask for; a specific file wins over --names.
 class Name_files {
@@ -48,8 +47,8 @@ class Name_files {
 
  private:
   const Label_names* load(const std::string& path, Label_names::Section section, bool required) {
-    std::ifstream in = open_input(path);
-    auto names = std::make_unique<Label_names>(Label_names::read(in, path, section, required));
+    const auto in = open_input(path);
+    auto names = std::make_unique<Label_names>(Label_names::read(*in, path, section, required));
     if (names->empty()) return nullptr;
     owned_.push_back(std::move(names));
     return owned_.back().get();
@@ -59,19 +58,97 @@ class Name_files {
   Label_name_set set_;
 };
 
-Conversion convert_gspan(const Convert_options& options, const Label_name_set& names, const Warning_sink& warn) {
-  Conversion conversion;
-  conversion.source = options.inputs.front();
-  std::ifstream in = open_input(conversion.source);
-  conversion.graphs = read_gspan(in, conversion.source, names, warn);
+// A TU folder whose files are gzipped (DS_A.txt.gz, ...; plain and gzipped
+// files may be mixed): read through open_input. Folders without a gzipped
+// file go to read_tu_folder as they are.
+std::optional<Conversion> read_gzipped_tu(const Convert_options& options, const Label_name_set& names,
+                                          const Warning_sink& warn) {
+  const std::filesystem::path folder = options.inputs.front();
+  if (!std::filesystem::is_directory(folder)) return std::nullopt;
+  std::string ds = options.prefix;
+  if (ds.empty()) ds = std::filesystem::absolute(folder).lexically_normal().filename().string();
+  if (ds.empty()) ds = std::filesystem::absolute(folder).lexically_normal().parent_path().filename().string();
+  const char* const parts[] = {"A", "graph_indicator", "graph_labels", "node_labels", "edge_labels"};
+  std::vector<std::string> paths;
+  bool any_gzipped = false;
+  for (const char* part : parts) {
+    const std::string plain = (folder / (ds + "_" + part + ".txt")).string();
+    const bool gzipped = !std::filesystem::exists(plain) && std::filesystem::exists(plain + ".gz");
+    any_gzipped = any_gzipped || gzipped;
+    paths.push_back(gzipped ? plain + ".gz" : plain);
+  }
+  if (!any_gzipped) return std::nullopt;
+  std::vector<std::unique_ptr<std::istream>> opened;
+  for (std::size_t k = 0; k < paths.size(); ++k) {
+    if (k == 4 && !std::filesystem::exists(paths[k])) break;  // edge labels are optional
+    opened.push_back(open_input(paths[k]));
+  }
+  Tu_files files{{opened[0].get(), paths[0]}, {opened[1].get(), paths[1]}, {opened[2].get(), paths[2]},
+                 {opened[3].get(), paths[3]}, std::nullopt};
+  if (opened.size() == 5) files.edge_labels = Named_stream{opened[4].get(), paths[4]};
+  return read_tu(files, names, warn);
+}
+
+// Classes from a class file (by position or graph id, as for gSpan) or one class for all.
+void assign_classes(Conversion& conversion, const Convert_options& options, const Label_name_set& names) {
   if (options.classes) {
-    std::ifstream classes = open_input(*options.classes);
-    assign_gspan_classes(conversion.graphs, classes, *options.classes, names);
+    assign_gspan_classes(conversion.graphs, *open_input(*options.classes), *options.classes, names);
     conversion.class_order = ascending_class_values(conversion.graphs);
   } else {
     for (auto& graph : conversion.graphs) graph.class_value = *options.class_name;
     conversion.class_order = {*options.class_name};
   }
+}
+
+Conversion convert_gspan(const Convert_options& options, const Label_name_set& names, const Warning_sink& warn) {
+  Conversion conversion;
+  conversion.source = options.inputs.front();
+  const auto in = open_input(conversion.source);
+  conversion.graphs = read_gspan(*in, conversion.source, names, warn);
+  conversion.directed = options.directed;
+  assign_classes(conversion, options, names);
+  return conversion;
+}
+
+// The stem of a file name without ".gz": the name of a graph or class a file gives.
+std::string file_stem(const std::string& path) { return std::filesystem::path(without_gz(path)).stem().string(); }
+
+Conversion convert_edge_lists(const Convert_options& options, const Label_name_set& names, const Warning_sink& warn) {
+  Conversion conversion;
+  conversion.source = options.inputs.front();
+  conversion.directed = options.directed;
+  std::map<std::string, std::string> node_labels;
+  if (options.node_labels) node_labels = read_node_labels(*open_input(*options.node_labels), *options.node_labels);
+  const Edge_list_options read_options{options.directed, options.node_labels ? &node_labels : nullptr, names};
+  for (const auto& path : options.inputs) {
+    auto graphs = read_edge_list(*open_input(path), path, file_stem(path), read_options, warn);
+    for (auto& graph : graphs) {
+      graph.source_index = conversion.graphs.size() + 1;
+      conversion.graphs.push_back(std::move(graph));
+    }
+  }
+  assign_classes(conversion, options, names);
+  return conversion;
+}
+
+Conversion convert_graphml(const Convert_options& options, const Label_name_set& names, const Warning_sink& warn) {
+  Conversion conversion;
+  conversion.source = options.inputs.front();
+  const Graphml_options read_options{options.node_key, options.edge_key, names};
+  for (std::size_t k = 0; k < options.inputs.size(); ++k) {
+    const std::string& path = options.inputs[k];
+    Graphml_file file = read_graphml_file(*open_input(path), path, file_stem(path), read_options, warn);
+    if (k != 0 && file.directed != conversion.directed) {
+      throw Convert_error(path, 0, std::string("its graphs are ") + (file.directed ? "directed" : "undirected") + ", those of " +
+                                       options.inputs.front() + " are not");
+    }
+    conversion.directed = file.directed;
+    for (auto& graph : file.graphs) {
+      graph.source_index = conversion.graphs.size() + 1;
+      conversion.graphs.push_back(std::move(graph));
+    }
+  }
+  assign_classes(conversion, options, names);
   return conversion;
 }
 
@@ -82,7 +159,7 @@ std::string molecule_format(const Convert_options& options, const std::string& p
     }
     return *options.format;
   }
-  const std::string format = molecule_format_of(path);
+  const std::string format = molecule_format_of(without_gz(path));
   if (format.empty()) throw Convert_error(path, 0, "unknown molecule format (name it with --format EXT)");
   return format;
 }
@@ -114,6 +191,53 @@ void refuse_many_classes(const Conversion& conversion, const std::string& field)
   throw Convert_error(conversion.source, 0,
                       detail + ": give --threshold X to split a numeric field into two classes, or "
                                "--allow-many-classes to keep these classes");
+
+// Puts a molecule whose class field holds a number into below_X or atleast_X.
+void split_at_threshold(Converted_graph& molecule, const Convert_options& options, const std::string& path,
+                        std::size_t line) {
+  char* end = nullptr;
+  errno = 0;
+  const double x = std::strtod(molecule.class_value.c_str(), &end);
+  if (molecule.class_value.empty() || *end != '\0' || errno != 0 || std::isnan(x)) {
+    throw Convert_error(path, line, "molecule " + std::to_string(molecule.source_index) + " (" + molecule.source_id +
+                                        "): " + (options.kind == Convert_options::Kind::csv ? "column" : "field") +
+                                        " \"" + *options.class_field + "\" holds \"" + molecule.class_value +
+                                        "\", not a number");
+  }
+  molecule.class_value = (x < *options.threshold ? "below_" : "atleast_") + options.threshold_text;
+}
+
+// The class order of molecules classed by a field or column.
+std::vector<std::string> field_class_order(const Conversion& conversion, const Convert_options& options) {
+  if (options.threshold) return {"below_" + options.threshold_text, "atleast_" + options.threshold_text};
+  return ascending_class_values(conversion.graphs);
+}
+
+Conversion convert_smiles_table(const Convert_options& options, const Warning_sink& warn) {
+  Conversion conversion;
+  conversion.source = options.inputs.front();
+  const std::string& path = conversion.source;
+  const Smiles_table_options read_options{*options.smiles_column, options.class_field, options.id_column,
+                                          options.delimiter.value_or(delimiter_of(path)), options.keep_hydrogens};
+  Smiles_table table = read_smiles_table(*open_input(path), path, read_options, warn);
+  for (std::size_t k = 0; k < table.molecules.size(); ++k) {
+    Converted_graph& molecule = table.molecules[k];
+    if (options.class_name) molecule.class_value = *options.class_name;
+    else if (options.threshold) split_at_threshold(molecule, options, path, table.lines[k]);
+  }
+  conversion.graphs = std::move(table.molecules);
+  if (options.class_name) {
+    conversion.class_order = {*options.class_name};
+  } else {
+    conversion.class_order = field_class_order(conversion, options);
+    if (options.threshold) {
+      conversion.class_origin[conversion.class_order[0]] = *options.class_field + " < " + options.threshold_text;
+      conversion.class_origin[conversion.class_order[1]] = *options.class_field + " >= " + options.threshold_text;
+    } else if (!options.allow_many_classes) {
+      refuse_many_classes(conversion, *options.class_field);
+    }
+  }
+  return conversion;
 }
 
 Conversion convert_molecules(const Convert_options& options, const Warning_sink& warn) {
@@ -122,11 +246,10 @@ Conversion convert_molecules(const Convert_options& options, const Warning_sink&
   std::set<std::string> file_classes;
   for (const auto& path : options.inputs) {
     Molecule_options read_options{molecule_format(options, path), options.keep_hydrogens, options.class_field};
-    std::ifstream in = open_input(path);
-    auto molecules = read_molecules(in, path, read_options, warn);
+    auto molecules = read_molecules(*open_input(path), path, read_options, warn);
     if (!options.class_field) {
       // One class per file, named after it, in the order given.
-      const std::string value = std::filesystem::path(path).stem().string();
+      const std::string value = file_stem(path);
       if (!file_classes.insert(value).second) {
         throw Convert_error(path, 0, "another input file already gives the class \"" + value + "\"");
       }
@@ -134,28 +257,17 @@ Conversion convert_molecules(const Convert_options& options, const Warning_sink&
       conversion.class_origin[value] = path;
       for (auto& molecule : molecules) molecule.class_value = value;
     } else if (options.threshold) {
-      for (auto& molecule : molecules) {
-        char* end = nullptr;
-        errno = 0;
-        const double x = std::strtod(molecule.class_value.c_str(), &end);
-        if (molecule.class_value.empty() || *end != '\0' || errno != 0 || std::isnan(x)) {
-          throw Convert_error(path, 0, "molecule " + std::to_string(molecule.source_index) + " (" +
-                                           molecule.source_id + "): field \"" + *options.class_field + "\" holds \"" +
-                                           molecule.class_value + "\", not a number");
-        }
-        molecule.class_value = (x < *options.threshold ? "below_" : "atleast_") + options.threshold_text;
-      }
+      for (auto& molecule : molecules) split_at_threshold(molecule, options, path, 0);
     }
     for (auto& molecule : molecules) conversion.graphs.push_back(std::move(molecule));
   }
   if (options.class_field) {
+    conversion.class_order = field_class_order(conversion, options);
     if (options.threshold) {
-      conversion.class_order = {"below_" + options.threshold_text, "atleast_" + options.threshold_text};
       conversion.class_origin[conversion.class_order[0]] = *options.class_field + " < " + options.threshold_text;
       conversion.class_origin[conversion.class_order[1]] = *options.class_field + " >= " + options.threshold_text;
-    } else {
-      conversion.class_order = ascending_class_values(conversion.graphs);
-      if (!options.allow_many_classes) refuse_many_classes(conversion, *options.class_field);
+    } else if (!options.allow_many_classes) {
+      refuse_many_classes(conversion, *options.class_field);
     }
   }
   return conversion;
@@ -165,14 +277,22 @@ Conversion convert_molecules(const Convert_options& options, const Warning_sink&
 
 Written_conversion run_conversion(const Convert_options& options, const Warning_sink& warn) {
   Conversion conversion;
-  if (options.kind == Convert_options::Kind::chem) {
+  using Kind = Convert_options::Kind;
+  if (options.kind == Kind::chem) {
     conversion = convert_molecules(options, warn);
+  } else if (options.kind == Kind::csv) {
+    conversion = convert_smiles_table(options, warn);
   } else {
     const Name_files names(options);
-    if (options.kind == Convert_options::Kind::tu) {
-      conversion = read_tu_folder(options.inputs.front(), options.prefix, names.set(), warn);
-    } else {
+    if (options.kind == Kind::tu) {
+      auto gzipped = read_gzipped_tu(options, names.set(), warn);
+      conversion = gzipped ? std::move(*gzipped) : read_tu_folder(options.inputs.front(), options.prefix, names.set(), warn);
+    } else if (options.kind == Kind::gspan) {
       conversion = convert_gspan(options, names.set(), warn);
+    } else if (options.kind == Kind::edgelist) {
+      conversion = convert_edge_lists(options, names.set(), warn);
+    } else {
+      conversion = convert_graphml(options, names.set(), warn);
     }
   }
   return write_conversion(conversion, options.output, warn);

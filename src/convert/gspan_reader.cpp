@@ -28,13 +28,13 @@ class Gspan_parser {
   Gspan_parser(std::istream& in, const std::string& source, const Label_name_set& names)
       : lines_(in, source), names_(names) {}
 
-  std::vector<Converted_graph> parse(std::size_t& loops) {
+  std::vector<Converted_graph> parse() {
     while (lines_.next()) {
       const auto tokens = space_separated(lines_.line());
       if (tokens.empty()) continue;
       if (tokens[0] == "t") {
         if (tokens.size() < 3 || tokens[1] != "#") lines_.fail("expected \"t # id\", found \"" + lines_.line() + "\"");
-        finish(loops);
+        finish();
         if (tokens[2] == "-1") break;
         graphs_.emplace_back();
         graphs_.back().source_index = graphs_.size();
@@ -61,7 +61,7 @@ class Gspan_parser {
       }
       lines_.fail("line does not parse: \"" + lines_.line() + "\"");
     }
-    finish(loops);
+    finish();
     return std::move(graphs_);
   }
 
@@ -72,7 +72,7 @@ class Gspan_parser {
   }
 
   // Links may name nodes given later in the graph, so they are resolved at its end.
-  void finish(std::size_t& loops) {
+  void finish() {
     for (const auto& edge : pending_) {
       const auto a = node_of_.find(edge.a);
       const auto b = node_of_.find(edge.b);
@@ -80,10 +80,6 @@ class Gspan_parser {
         throw Convert_error(lines_.source(), edge.line,
                             "edge to unknown node " + (a == node_of_.end() ? edge.a : edge.b) + " of graph " +
                                 graphs_.back().source_id);
-      }
-      if (a->second == b->second) {
-        ++loops;
-        continue;
       }
       graphs_.back().links.push_back({a->second, b->second, edge.label});
     }
@@ -100,12 +96,10 @@ class Gspan_parser {
 }  // namespace
 
 std::vector<Converted_graph> read_gspan(std::istream& in, const std::string& source, const Label_name_set& names,
-                                        const Warning_sink& warn) {
-  std::size_t loops = 0;
-  auto graphs = Gspan_parser(in, source, names).parse(loops);
+                                        const Warning_sink& /*warn*/) {
+  auto graphs = Gspan_parser(in, source, names).parse();
   if (in.bad()) throw Convert_error(source, 0, "read error");
   if (graphs.empty()) throw Convert_error(source, 0, "no graphs (no \"t # id\" line)");
-  if (loops != 0) warn(source + ": " + std::to_string(loops) + " self-loop edge(s) dropped (a link needs two nodes)");
   return graphs;
 }
 

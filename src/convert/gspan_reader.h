@@ -4,6 +4,9 @@
 // Graph file: "t # id" starts a graph, "v id label" adds a node, "e a b label"
 // a link between two nodes of the current graph ("e a b" without a label gets
 // the label "-"); blank lines are ignored and a "t # -1" line ends the file.
+// A self-link ("e a a label") is kept: murex reads links from a node to
+// itself. The format does not say whether edges are directed; the caller
+// decides (an "e a b" link goes from a to b when it is).
 // Class file: either one class per line (line i is the class of the i-th graph
 // of the file) or "class<TAB>graph id" lines naming graphs by their "t #" id.
 

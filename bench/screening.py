@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""Screening at scale: murex.screen over a large molecule library on a local
+Dask cluster of one and of two worker processes.
+
+The library is bzr.sdf (Debian's rdkit-data, 163 molecules) repeated to
+--molecules records; the patterns are mined from bzr.sdf itself (a beam wide
+enough for about --patterns patterns, the best --patterns of them kept).
+Reported: molecules per second per core, the speed-up from one worker to
+two, and the peak memory per worker (the worker process and the largest
+murex-match it ran), with the checks that both runs wrote the same bytes.
+
+    python3 bench/screening.py [--build build] [--molecules 1000000] [--patterns 1000]
+                               [--chunk-size 10000] [--work DIR]
+
+Run it on an otherwise idle machine: each worker runs one murex-match at a
+time, so two workers need two free cores.
+"""
+
+import argparse
+import json
+import os
+import resource
+import shutil
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BZR = "/usr/share/RDKit/Projects/DbCLI/testData/bzr.sdf"
+
+
+def peak_memory():
+    """This process's and its finished children's peak resident sizes, in MB (Linux: kB)."""
+    own = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024
+    children = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024
+    return own, children
+
+
+def make_library(path, molecules):
+    with open(BZR, "rb") as source:
+        text = source.read()
+    records = [r + b"$$$$\n" for r in text.split(b"$$$$\n") if r.strip()]
+    with open(path, "wb") as out:
+        for k in range(molecules):
+            out.write(records[k % len(records)])
+
+
+def mine_patterns(wanted, work):
+    import murex
+    from rdkit import Chem
+    molecules = [m for m in Chem.SDMolSupplier(BZR) if m is not None]
+    active = [float(m.GetProp("ACTIVITY")) >= 7 for m in molecules]
+    beam = 1
+    while True:
+        patterns = murex.mine(molecules, active, beam=beam, chunk_threshold=0.02, draw=False)
+        if len(patterns) >= wanted or beam >= 16:
+            break
+        beam *= 2
+    # Keep the first `wanted` patterns of patterns.json as they are.
+    document = json.loads(patterns.patterns_json)
+    document["patterns"] = document["patterns"][:wanted]
+    path = os.path.join(work, "patterns.json")
+    with open(path, "w", encoding="utf-8") as out:
+        json.dump(document, out)
+    return path, len(document["patterns"]), beam
+
+
+def screen_on(workers, patterns, library, out, chunk_size):
+    import murex
+    from distributed import Client, LocalCluster
+    with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=None) as cluster:
+        with Client(cluster) as client:
+            start = time.perf_counter()
+            rows = murex.screen(patterns, [library], out, client=client, chunk_size=chunk_size)
+            seconds = time.perf_counter() - start
+            memory = client.run(peak_memory)
+    return rows, seconds, sorted(memory.values())
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"), help="folder holding murex-match")
+    parser.add_argument("--molecules", type=int, default=1_000_000)
+    parser.add_argument("--patterns", type=int, default=1000)
+    parser.add_argument("--chunk-size", type=int, default=10000)
+    parser.add_argument("--work", help="folder for the library and outputs (default: a temporary one)")
+    args = parser.parse_args()
+    if not os.path.exists(BZR):
+        sys.exit("bzr.sdf is missing: install rdkit-data")
+    os.environ["MUREX_BIN_DIR"] = os.path.abspath(args.build)
+    # The worker processes import the package from this tree.
+    os.environ["PYTHONPATH"] = os.path.join(ROOT, "python") + os.pathsep + os.environ.get("PYTHONPATH", "")
+    sys.path.insert(0, os.path.join(ROOT, "python"))
+
+    work = args.work or tempfile.mkdtemp(prefix="murex-screen-bench-")
+    os.makedirs(work, exist_ok=True)
+    library = os.path.join(work, "library.sdf")
+    make_library(library, args.molecules)
+    patterns, count, beam = mine_patterns(args.patterns, work)
+    print(f"library: {args.molecules} molecules ({os.path.getsize(library) / 1e6:.0f} MB); "
+          f"{count} patterns (bzr.sdf, beam {beam}); chunks of {args.chunk_size}")
+    results = {}
+    for workers in (1, 2):
+        out = os.path.join(work, f"hits_{workers}.csv")
+        rows, seconds, memory = screen_on(workers, patterns, library, out, args.chunk_size)
+        results[workers] = seconds
+        per_core = rows / seconds / workers
+        worst = max(own + child for own, child in memory)
+        print(f"{workers} worker(s): {rows} rows in {seconds:.1f} s, {per_core:.0f} molecules/s per core; "
+              f"peak memory per worker {worst:.0f} MB "
+              f"(worker process {max(m[0] for m in memory):.0f} MB, murex-match {max(m[1] for m in memory):.0f} MB)")
+    with open(os.path.join(work, "hits_1.csv"), "rb") as one, open(os.path.join(work, "hits_2.csv"), "rb") as two:
+        same = one.read() == two.read()
+    print(f"speed-up from one worker to two: {results[1] / results[2]:.2f}x; outputs identical: {same}")
+    if not args.work:
+        shutil.rmtree(work)
+
+
+if __name__ == "__main__":
+    main()
