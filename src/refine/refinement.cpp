@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <map>
 #include <tuple>
 #include <stdexcept>
@@ -106,6 +107,54 @@ struct Slot {
   std::vector<std::uint32_t> unlisted;
 };
 
+// Extension keys to slot numbers for one expansion: open addressing with
+// linear probing, emptied in time proportional to what was put in.
+class Slot_index {
+ public:
+  // The slot of `key`, or `fresh` (then recorded as its slot) when absent.
+  std::uint32_t find_or_add(std::uint64_t key, std::uint32_t fresh) {
+    if (2 * (used_.size() + 1) > keys_.size()) grow();
+    std::size_t at = hash(key) & (keys_.size() - 1);
+    while (slots_[at] != none) {
+      if (keys_[at] == key) return slots_[at];
+      at = (at + 1) & (keys_.size() - 1);
+    }
+    keys_[at] = key;
+    slots_[at] = fresh;
+    used_.push_back(at);
+    return fresh;
+  }
+  void clear() {
+    for (const std::size_t at : used_) slots_[at] = none;
+    used_.clear();
+  }
+
+ private:
+  static std::size_t hash(std::uint64_t key) {
+    key ^= key >> 31;
+    key *= 0x9e3779b97f4a7c15ULL;
+    return static_cast<std::size_t>(key ^ (key >> 29));
+  }
+  void grow() {
+    std::vector<std::uint64_t> keys(std::max<std::size_t>(64, keys_.size() * 2));
+    std::vector<std::uint32_t> slots(keys.size(), none);
+    std::vector<std::size_t> used;
+    for (const std::size_t old : used_) {
+      std::size_t at = hash(keys_[old]) & (keys.size() - 1);
+      while (slots[at] != none) at = (at + 1) & (keys.size() - 1);
+      keys[at] = keys_[old];
+      slots[at] = slots_[old];
+      used.push_back(at);
+    }
+    keys_ = std::move(keys);
+    slots_ = std::move(slots);
+    used_ = std::move(used);
+  }
+  std::vector<std::uint64_t> keys_;
+  std::vector<std::uint32_t> slots_;
+  std::vector<std::size_t> used_;
+};
+
 class Search {
  public:
   Search(const Refine_database& database, const std::vector<Seed>& seeds,
@@ -115,7 +164,9 @@ class Search {
         options_(options),
         scorer_(function, database.class_sizes(), options.min_support),
         keys_(database.directed()),
-        start_(std::chrono::steady_clock::now()) {}
+        start_(std::chrono::steady_clock::now()),
+        cpu_start_(std::clock()),
+        position_of_(database.graph_count() == 0 ? 0 : database.end_node(static_cast<std::uint32_t>(database.graph_count() - 1)), none) {}
 
   Refine_result run() {
     if (db_.node_label_bound() > label_limit || db_.link_label_bound() > label_limit) {
@@ -162,6 +213,7 @@ class Search {
     result_.proven = !stopped && result_.undetermined == 0;
     result_.top = std::move(top_);
     result_.seconds = elapsed();
+    result_.cpu_seconds = static_cast<double>(std::clock() - cpu_start_) / CLOCKS_PER_SEC;
     return std::move(result_);
   }
 
@@ -178,13 +230,6 @@ class Search {
   double threshold() const {
     if (top_.size() < std::max<std::size_t>(options_.top, 1)) return -std::numeric_limits<double>::infinity();
     return top_.back().score;
-  }
-
-  std::vector<std::uint32_t> counts_of(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) const {
-    std::vector<std::uint32_t> counts(db_.class_count(), 0);
-    for (const std::uint32_t g : a) ++counts[db_.class_of(g)];
-    for (const std::uint32_t g : b) ++counts[db_.class_of(g)];
-    return counts;
   }
 
   Graph_sets sets_of(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) const {
@@ -224,20 +269,26 @@ class Search {
     }
   }
 
-  // A new pattern met: kept when it passes the minimum support and the bound
-  // and was not met before; offered to the best list.
-  bool admit(Child& child) {
-    const std::vector<std::uint32_t> counts = counts_of(child.listed, child.unlisted);
-    std::uint64_t support = 0;
-    for (const std::uint32_t n : counts) support += n;
-    if (support < options_.min_support) return false;
-    child.score = scorer_.score(counts);
-    child.bound = options_.prune ? scorer_.bound(counts) : std::numeric_limits<double>::infinity();
-    if (options_.prune && child.bound <= threshold()) return false;
+  // A new pattern met, first by its graphs: kept when it has the minimum
+  // support and its bound exceeds the k-th best score. Sets its score and bound.
+  bool promising(Child& child, const std::vector<std::uint32_t>& listed, const std::vector<std::uint32_t>& unlisted) {
+    if (listed.size() + unlisted.size() < options_.min_support) return false;
+    counts_.assign(db_.class_count(), 0);
+    for (const std::uint32_t g : listed) ++counts_[db_.class_of(g)];
+    for (const std::uint32_t g : unlisted) ++counts_[db_.class_of(g)];
+    child.score = scorer_.score(counts_);
+    child.bound = options_.prune ? scorer_.bound(counts_) : std::numeric_limits<double>::infinity();
+    return !(options_.prune && child.bound <= threshold());
+  }
+
+  // Then by its shape (child.pattern set): kept when not met before, and
+  // offered to the best list.
+  bool first_met(const Child& child, const std::vector<std::uint32_t>& listed,
+                 const std::vector<std::uint32_t>& unlisted) {
     Pattern_key key = keys_.key(child.pattern);
     if (!visited_.insert(key).second) return false;
     ++result_.distinct;
-    if (seed_keys_.count(key) == 0) offer({child.pattern, sets_of(child.listed, child.unlisted), child.score, -1});
+    if (seed_keys_.count(key) == 0) offer({child.pattern, sets_of(listed, unlisted), child.score, -1});
     return true;
   }
 
@@ -293,9 +344,9 @@ class Search {
       Occurrences& occ = child.occurrences;
       occ.begin.push_back(static_cast<std::uint32_t>(occ.maps()));
       cap(occ);
-      child.listed = occ.graphs;
-      child.unlisted = occ.unlisted;
-      if (admit(child)) level.pending.push_back(std::move(child));
+      if (promising(child, occ.graphs, occ.unlisted) && first_met(child, occ.graphs, occ.unlisted)) {
+        level.pending.push_back(std::move(child));
+      }
     }
     sort_best_first(level.pending);
     return level;
@@ -329,14 +380,14 @@ class Search {
   // Calls emit(key) for every one-link extension the map `image` of
   // `pattern` (with link table `table`) has in the data.
   template <class Emit>
-  void extensions(const std::uint32_t* image, std::uint32_t n, const Link_table& table, Emit&& emit) const {
+  void extensions(const std::uint32_t* image, std::uint32_t n, const Link_table& table, Emit&& emit) {
     const bool directed = db_.directed();
+    for (std::uint32_t i = 0; i < n; ++i) position_of_[image[i]] = i;
     for (std::uint32_t i = 0; i < n; ++i) {
       const std::uint32_t x = image[i];
       for (const Adjacent* a = db_.adjacent_begin(x); a != db_.adjacent_end(x); ++a) {
-        std::uint32_t j = 0;
-        while (j < n && image[j] != a->node) ++j;
-        if (j < n) {
+        const std::uint32_t j = position_of_[a->node];
+        if (j != none) {
           if (directed ? a->way == 0 : i < j) {
             if (table.at(i, j) == 0) emit(close_key(i, j, a->label));
           }
@@ -348,6 +399,7 @@ class Search {
         for (const std::uint32_t* s = db_.self_begin(x); s != db_.self_end(x); ++s) emit(self_key(i, *s));
       }
     }
+    for (std::uint32_t i = 0; i < n; ++i) position_of_[image[i]] = none;
   }
 
   // Every extension that could be held in graph g, found from its labels
@@ -387,14 +439,20 @@ class Search {
     const auto n = static_cast<std::uint32_t>(pattern.nodes.size());
     const Link_table table(pattern, db_.directed());
     slot_of_.clear();
-    slots_.clear();
+    used_slots_ = 0;
+    // Slots are reused from one expansion to the next, with their storage.
     const auto slot = [&](std::uint64_t key) -> Slot& {
-      const auto [at, inserted] = slot_of_.emplace(key, static_cast<std::uint32_t>(slots_.size()));
-      if (inserted) {
-        slots_.emplace_back();
-        slots_.back().key = key;
+      const std::uint32_t at = slot_of_.find_or_add(key, used_slots_);
+      if (at == used_slots_) {
+        if (used_slots_ == slots_.size()) slots_.emplace_back();
+        Slot& fresh = slots_[used_slots_++];
+        fresh.key = key;
+        fresh.last_graph = none;
+        fresh.undetermined = false;
+        fresh.listed.clear();
+        fresh.unlisted.clear();
       }
-      return slots_[at->second];
+      return slots_[at];
     };
     for (std::size_t k = 0; k < occ.graphs.size(); ++k) {
       const std::uint32_t g = occ.graphs[k];
@@ -426,15 +484,17 @@ class Search {
       }
     }
     std::vector<Child> children;
-    for (Slot& s : slots_) {
+    for (std::uint32_t k = 0; k < used_slots_; ++k) {
+      Slot& s = slots_[k];
       if (s.undetermined) continue;
-      if (s.listed.size() + s.unlisted.size() < options_.min_support) continue;
       Child child;
+      if (!promising(child, s.listed, s.unlisted)) continue;
       child.key = s.key;
-      child.listed = std::move(s.listed);
-      child.unlisted = std::move(s.unlisted);
       child.pattern = extended(pattern, s.key);
-      if (admit(child)) children.push_back(std::move(child));
+      if (!first_met(child, s.listed, s.unlisted)) continue;
+      child.listed = s.listed;
+      child.unlisted = s.unlisted;
+      children.push_back(std::move(child));
     }
     sort_best_first(children);
     return children;
@@ -466,7 +526,7 @@ class Search {
             const std::uint32_t x = image[i];
             for (const Adjacent* a = db_.adjacent_begin(x); a != db_.adjacent_end(x); ++a) {
               if (a->label != link || a->way != way || db_.label(a->node) != middle) continue;
-              if (std::find(image, image + n, a->node) != image + n) continue;
+              if (std::find(image, image + n, a->node) != image + n) continue;  // rare: labels matched
               occ.nodes.insert(occ.nodes.end(), image, image + n);
               occ.nodes.push_back(a->node);
             }
@@ -503,12 +563,17 @@ class Search {
   Score_bound scorer_;
   Canonical_keys keys_;
   std::chrono::steady_clock::time_point start_;
+  std::clock_t cpu_start_;
   std::unordered_set<Pattern_key, Pattern_key_hash> visited_;
   std::unordered_set<Pattern_key, Pattern_key_hash> seed_keys_;
   std::vector<Refined_pattern> top_;
   Refine_result result_;
-  std::unordered_map<std::uint64_t, std::uint32_t> slot_of_;
+  Slot_index slot_of_;
   std::vector<Slot> slots_;
+  std::uint32_t used_slots_ = 0;
+  std::vector<std::uint32_t> counts_;
+  // Per data node, its position in the map being extended (none elsewhere).
+  std::vector<std::uint32_t> position_of_;
 };
 
 }  // namespace

@@ -73,7 +73,8 @@ struct Refine_result {
   std::uint64_t distinct = 0;      // distinct patterns met above the bound
   std::uint64_t capped = 0;        // (pattern, graph) occurrence lists given up for the cap
   std::uint64_t undetermined = 0;  // matches that ran out of steps (the result is then not proven)
-  double seconds = 0.0;
+  double seconds = 0.0;      // wall clock
+  double cpu_seconds = 0.0;  // processor time of the process while refining
 };
 
 // Throws std::invalid_argument when a label of the database does not fit

@@ -55,8 +55,25 @@ struct Pattern {
   std::vector<Pattern_link> links;
   std::vector<Class_support> classes;
   std::optional<std::string> smarts;
+  // Found by the refinement (--refine), not by the run: no search graphs,
+  // score or rank (`rank` 0).
+  bool refined = false;
   std::size_t total_support() const;
   std::size_t total_exact_support() const;
+};
+
+// What the refinement (--refine) did: the best `top` connected patterns with
+// at least `min_support` graphs, whether that is proven, and when a budget
+// stopped it the highest bound left unexplored.
+struct Refinement_summary {
+  std::size_t min_support = 0;
+  std::size_t top = 0;
+  bool proven = false;
+  std::optional<double> remaining_bound;  // none when nothing was left
+  std::uint64_t expanded = 0;
+  double seconds = 0.0;
+  double cpu_seconds = 0.0;
+  std::vector<std::size_t> best;  // pattern numbers (`index`), best first
 };
 
 struct Report {
@@ -66,6 +83,7 @@ struct Report {
   std::string good_pair_function;  // as murex.ini names it; "" when unknown
   std::vector<Class_info> classes;
   std::vector<Pattern> patterns;  // in good_pair.out order
+  std::optional<Refinement_summary> refinement;  // with --refine
   // Positions in `patterns`, best score first.
   std::vector<std::size_t> ranked() const;
 };

@@ -3,7 +3,9 @@
 //
 //   murex-report RUN_DIR [-f CLASS_FILE,CLASS_FILE,...] [--map GRAPH_MAP] [-o OUT_DIR]
 //                [--dot PROGRAM] [--dummy-labels] [-j THREADS] [-h]
+//                [--refine MIN_SUPPORT [--top K] [--refine-budget SECONDSs|PATTERNS]]
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,6 +22,13 @@ struct Report_options {
   std::string dot_program = "dot";
   bool dummy_labels = false;  // the run was made with -d 3 (directed, dummy labels)
   unsigned threads = 0;       // for the exact support; 0: every core
+
+  // The refinement (report/refinement_step.h): the minimum support as given
+  // (none: no refinement), how many best patterns, and its budget.
+  std::optional<std::string> refine_support;
+  std::size_t refine_top = 20;
+  double refine_seconds = 600.0;        // 0: no time limit
+  std::uint64_t refine_max_expanded = 0;  // 0: no limit
 };
 
 // Throws std::invalid_argument with a one-line reason on a bad command line.

@@ -16,6 +16,7 @@
 #include "report/graph_map.h"
 #include "report/html_page.h"
 #include "report/pattern_drawing.h"
+#include "report/refinement_step.h"
 #include "report/report_error.h"
 #include "report/staged_output.h"
 #include "report/table_writers.h"
@@ -120,11 +121,18 @@ Report load_report(const Report_options& options, std::ostream& err) {
   inputs.good_pairs = read_good_pairs(run / "good_pair.out");
   check_not_stale(inputs.status, run / "good_pair.out", run / "initial_status.out");
   const std::string good_pair_file = inputs.good_pair_file;
+  const Run_status status = inputs.status;
   Report report = build_report(std::move(inputs));
 
   const Containment_matcher matcher(graphs, report.directed);
-  const std::vector<Graph_sets> sets = exact_support(matcher, report.patterns, options.threads, &err);
+  std::vector<Graph_sets> sets = exact_support(matcher, report.patterns, options.threads, &err);
   const std::string function = good_pair_function_of(run / "murex.ini");
+  if (options.refine_support) {
+    const Refine_request request{*options.refine_support, options.refine_top, options.refine_seconds,
+                                 options.refine_max_expanded};
+    add_refinement(report, sets, graphs, function, status.node_labels, status.link_labels, request,
+                   (run / "murex.ini").string());
+  }
   if (function.empty() && !report.patterns.empty()) {
     err << "murex-report: warning: " << (run / "murex.ini").string()
         << " names no good-pair function (#GEVALFUNC): the exact scores are left out\n";
