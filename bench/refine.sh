@@ -57,7 +57,7 @@ r = doc["refinement"]
 by_index = {p["pattern"]: p for p in doc["patterns"]}
 best = [by_index[i] for i in r["best"]]
 run_best = max((p["exact_score"] for p in doc["patterns"] if not p["refined"]), default=None)
-print(f"  refinement: {r['seconds']:.2f} s, {r['patterns_expanded']} patterns expanded, min support {r['min_support']}, "
+print(f"  refinement: {r['seconds']:.2f} s wall, {r['cpu_seconds']:.2f} s processor, {r['patterns_expanded']} patterns expanded, min support {r['min_support']}, "
       f"proven {str(r['proven']).lower()}, remaining bound {r['best_remaining_bound']}")
 print(f"  best of the run (exact) {run_best:.6f}; refined best {best[0]['exact_score']:.6f} "
       f"({'refined' if best[0]['refined'] else 'the run'}'s pattern {best[0]['pattern']})")
