@@ -61,8 +61,25 @@ struct Pattern {
   // pattern with any has no exact score.
   std::vector<std::vector<std::int64_t>> undetermined;
   std::size_t total_undetermined() const;
+  // Found by the refinement (--refine), not by the run: no search graphs,
+  // score or rank (`rank` 0).
+  bool refined = false;
   std::size_t total_support() const;
   std::size_t total_exact_support() const;
+};
+
+// What the refinement (--refine) did: the best `top` connected patterns with
+// at least `min_support` graphs, whether that is proven, and when a budget
+// stopped it the highest bound left unexplored.
+struct Refinement_summary {
+  std::size_t min_support = 0;
+  std::size_t top = 0;
+  bool proven = false;
+  std::optional<double> remaining_bound;  // none when nothing was left
+  std::uint64_t expanded = 0;
+  double seconds = 0.0;
+  double cpu_seconds = 0.0;
+  std::vector<std::size_t> best;  // pattern numbers (`index`), best first
 };
 
 struct Report {
@@ -73,6 +90,7 @@ struct Report {
   bool budgeted = false;  // the exact support ran under an --exact-budget (the files list undetermined graphs)
   std::vector<Class_info> classes;
   std::vector<Pattern> patterns;  // in good_pair.out order
+  std::optional<Refinement_summary> refinement;  // with --refine
   // Positions in `patterns`, best score first.
   std::vector<std::size_t> ranked() const;
 };

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "report/refinement_step.h"
 #include "report/text_lines.h"
 
 namespace murex::report {
@@ -10,6 +11,7 @@ const char* report_usage() {
   return "usage: murex-report RUN_DIR [-f CLASS_FILE,...] [--map GRAPH_MAP] [-o OUT_DIR] [--dot PROGRAM] "
          "[--dummy-labels] [-j THREADS] [--no-drawings]\n"
          "                    [--exact-budget STEPS]\n"
+         "                    [--refine MIN_SUPPORT [--top K] [--refine-budget SECONDSs|PATTERNS]]\n"
          "\n"
          "Reads a finished murex run (initial_status.out and good_pair.out in RUN_DIR, and the class\n"
          "data files), finds every graph that contains each pattern (exact support, besides the\n"
@@ -32,6 +34,13 @@ const char* report_usage() {
          "                  graph is listed as undetermined (patterns.json, patterns.csv, the\n"
          "                  page) and the pattern gets no exact score; never guessed (default:\n"
          "                  no budget)\n"
+         "  --refine S      also search the best connected patterns with at least S graphs (a\n"
+         "                  fraction of all graphs below 1, or a count), starting from the run's;\n"
+         "                  they join the results marked refined (one core)\n"
+         "  --top K         how many best patterns the refinement keeps (default 20)\n"
+         "  --refine-budget B  stop the refinement after B seconds (\"30s\"; default 600s, \"0s\"\n"
+         "                  none) or B patterns expanded (\"5000\"); the result then says how far\n"
+         "                  it may be from the best\n"
          "  -h, --help      this text\n"
          "  --version       the program's version\n";
 }
@@ -82,6 +91,28 @@ Report_options parse_report_options(const std::vector<std::string>& args) {
       options.threads = parse_thread_count(value());
     } else if (arg == "--exact-budget") {
       options.exact_budget = parse_exact_budget(value());
+    } else if (arg == "--refine") {
+      options.refine_support = value();
+      refine_min_support(*options.refine_support, 1);  // refuses a malformed value now
+    } else if (arg == "--top") {
+      long long top = 0;
+      if (!parse_integer(value(), top) || top < 1 || top > 1000000) {
+        throw std::invalid_argument("--top: a number of patterns from 1 to 1000000");
+      }
+      options.refine_top = static_cast<std::size_t>(top);
+    } else if (arg == "--refine-budget") {
+      std::string budget = value();
+      const bool seconds = !budget.empty() && budget.back() == 's';
+      if (seconds) budget.pop_back();
+      long long amount = 0;
+      if (!parse_integer(budget, amount) || amount < 0 || (!seconds && amount == 0)) {
+        throw std::invalid_argument("--refine-budget: seconds as \"30s\" (\"0s\": none) or a number of patterns");
+      }
+      if (seconds) {
+        options.refine_seconds = static_cast<double>(amount);
+      } else {
+        options.refine_max_expanded = static_cast<std::uint64_t>(amount);
+      }
     } else if (!arg.empty() && arg[0] == '-') {
       throw std::invalid_argument("unknown option " + arg);
     } else if (have_run_dir) {
@@ -92,6 +123,10 @@ Report_options parse_report_options(const std::vector<std::string>& args) {
     }
   }
   if (!options.help && !have_run_dir) throw std::invalid_argument("no run folder given");
+  // The refinement starts from every pattern's whole exact support.
+  if (options.refine_support && options.exact_budget != 0) {
+    throw std::invalid_argument("--refine needs every exact support: it cannot run with --exact-budget");
+  }
   return options;
 }
 

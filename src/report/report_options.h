@@ -4,6 +4,7 @@
 //   murex-report RUN_DIR [-f CLASS_FILE,CLASS_FILE,...] [--map GRAPH_MAP] [-o OUT_DIR]
 //                [--dot PROGRAM] [--dummy-labels] [-j THREADS] [--no-drawings]
 //                [--exact-budget STEPS] [-h]
+//                [--refine MIN_SUPPORT [--top K] [--refine-budget SECONDSs|PATTERNS]]
 
 #include <cstdint>
 #include <filesystem>
@@ -24,6 +25,13 @@ struct Report_options {
   unsigned threads = 0;       // for the exact support; 0: every core
   bool drawings = true;       // false: no patterns/ folder, no Graphviz or RDKit drawing
   std::uint64_t exact_budget = 0;  // steps per pattern and graph before "undetermined"; 0: no budget
+
+  // The refinement (report/refinement_step.h): the minimum support as given
+  // (none: no refinement), how many best patterns, and its budget.
+  std::optional<std::string> refine_support;
+  std::size_t refine_top = 20;
+  double refine_seconds = 600.0;        // 0: no time limit
+  std::uint64_t refine_max_expanded = 0;  // 0: no limit
 };
 
 // Throws std::invalid_argument with a one-line reason on a bad command line.

@@ -17,6 +17,7 @@
 #include "report/graph_map.h"
 #include "report/html_page.h"
 #include "report/pattern_drawing.h"
+#include "report/refinement_step.h"
 #include "report/report_error.h"
 #include "report/run_folder_check.h"
 #include "report/staged_output.h"
@@ -143,6 +144,7 @@ Report load_report(const Report_options& options, std::ostream& err) {
   check_not_stale(inputs.status, run / "good_pair.out", run / "initial_status.out");
   check_run_folder(run_folder_of(inputs, graphs, run / "murex.ini"));
   const std::string good_pair_file = inputs.good_pair_file;
+  const Run_status status = inputs.status;
   Report report = build_report(std::move(inputs));
   name_classes(report, run);
 
@@ -154,6 +156,12 @@ Report load_report(const Report_options& options, std::ostream& err) {
     undetermined.push_back(std::move(exact.undetermined));
   }
   const std::string function = good_pair_function_of(run / "murex.ini");
+  if (options.refine_support) {
+    const Refine_request request{*options.refine_support, options.refine_top, options.refine_seconds,
+                                 options.refine_max_expanded};
+    add_refinement(report, sets, graphs, function, status.node_labels, status.link_labels, request,
+                   (run / "murex.ini").string());
+  }
   if (function.empty() && !report.patterns.empty()) {
     err << "murex-report: warning: " << (run / "murex.ini").string()
         << " names no good-pair function (#GEVALFUNC): the exact scores are left out\n";

@@ -91,6 +91,16 @@ void write_occurrences(std::ostream& out, const Report& report, std::vector<Clas
   }
 }
 
+// The refinement's summary as a JSON object (report.refinement is set).
+std::string refinement_json(const Refinement_summary& r) {
+  return "{\"min_support\": " + std::to_string(r.min_support) + ", \"k\": " + std::to_string(r.top) +
+         ", \"proven\": " + (r.proven ? "true" : "false") + ", \"best_remaining_bound\": " +
+         (r.remaining_bound ? json_number(*r.remaining_bound) : "null") +
+         ", \"patterns_expanded\": " + std::to_string(r.expanded) + ", \"seconds\": " + json_number(r.seconds) +
+         ", \"cpu_seconds\": " + json_number(r.cpu_seconds) +
+         ", \"best\": [" + joined(r.best, ", ", [](std::size_t p) { return std::to_string(p); }) + "]}";
+}
+
 }  // namespace
 
 void write_patterns_json(std::ostream& out, const Report& report) {
@@ -98,6 +108,7 @@ void write_patterns_json(std::ostream& out, const Report& report) {
       << ", \"induced_subgraph\": " << (report.induced ? "true" : "false") << "},\n";
   out << "  \"good_pair_function\": "
       << (report.good_pair_function.empty() ? "null" : json_string(report.good_pair_function)) << ",\n";
+  if (report.refinement) out << "  \"refinement\": " << refinement_json(*report.refinement) << ",\n";
   out << "  \"classes\": [";
   for (std::size_t c = 0; c < report.classes.size(); ++c) {
     const Class_info& info = report.classes[c];
@@ -115,6 +126,7 @@ void write_patterns_json(std::ostream& out, const Report& report) {
     out << "      \"score\": " << json_number_text(pattern.score_text) << ",\n";
     out << "      \"exact_rank\": " << pattern.exact_rank << ",\n";
     out << "      \"exact_score\": " << json_score(pattern.exact_score_text) << ",\n";
+    if (report.refinement) out << "      \"refined\": " << (pattern.refined ? "true" : "false") << ",\n";
     out << "      \"nodes\": [" << joined(pattern.nodes, ", ", json_string) << "],\n";
     out << "      \"node_label_numbers\": ["
         << joined(pattern.node_numbers, ", ", [](std::int64_t n) { return std::to_string(n); }) << "],\n";
@@ -175,6 +187,7 @@ void write_patterns_csv(std::ostream& out, const Report& report) {
   if (report.budgeted) {
     for (std::size_t c = 0; c < report.classes.size(); ++c) header.push_back("undetermined_" + std::to_string(c));
   }
+  if (report.refinement) header.push_back("refined");
   write_row(out, header);
   for (const Pattern& pattern : report.patterns) {
     std::vector<std::string> row = {
@@ -209,6 +222,7 @@ void write_patterns_csv(std::ostream& out, const Report& report) {
     if (report.budgeted) {
       for (const auto& graphs : pattern.undetermined) row.push_back(numbers_text(graphs, " "));
     }
+    if (report.refinement) row.push_back(pattern.refined ? "true" : "false");
     write_row(out, row);
   }
 }

@@ -1,0 +1,586 @@
+#include "refine/refinement.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <map>
+#include <tuple>
+#include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "eval/good_pair_evaluation.h"
+#include "refine/canonical_key.h"
+#include "refine/pattern_matcher.h"
+#include "refine/score_bound.h"
+
+namespace murex::refine {
+namespace {
+
+constexpr std::uint32_t label_limit = 1u << 24;
+constexpr std::uint32_t node_limit = 4096;
+constexpr std::uint32_t none = 0xffffffffu;
+
+// One-link extensions of a pattern, packed: kind (2 bits), way (1 bit), the
+// position extended (12 bits), the new node's label or the other position
+// (24 bits), the link label (24 bits).
+enum class Kind : std::uint64_t { grow = 0, close = 1, self = 2 };
+
+std::uint64_t grow_key(std::uint32_t i, std::uint32_t node_label, std::uint32_t link, std::uint32_t way) {
+  return (std::uint64_t{way} << 61) | (std::uint64_t{i} << 48) | (std::uint64_t{node_label} << 24) | link;
+}
+std::uint64_t close_key(std::uint32_t i, std::uint32_t j, std::uint32_t link) {
+  return (std::uint64_t{1} << 62) | (std::uint64_t{i} << 48) | (std::uint64_t{j} << 24) | link;
+}
+std::uint64_t self_key(std::uint32_t i, std::uint32_t link) {
+  return (std::uint64_t{2} << 62) | (std::uint64_t{i} << 48) | link;
+}
+Kind kind_of(std::uint64_t key) { return static_cast<Kind>(key >> 62); }
+std::uint32_t way_of(std::uint64_t key) { return static_cast<std::uint32_t>(key >> 61 & 1); }
+std::uint32_t position_of(std::uint64_t key) { return static_cast<std::uint32_t>(key >> 48 & 0xfff); }
+std::uint32_t middle_of(std::uint64_t key) { return static_cast<std::uint32_t>(key >> 24 & 0xffffff); }
+std::uint32_t link_of(std::uint64_t key) { return static_cast<std::uint32_t>(key & 0xffffff); }
+
+Refine_pattern extended(const Refine_pattern& parent, std::uint64_t key) {
+  Refine_pattern child = parent;
+  const std::uint32_t i = position_of(key);
+  switch (kind_of(key)) {
+    case Kind::grow: {
+      const auto added = static_cast<std::uint32_t>(child.nodes.size());
+      child.nodes.push_back(middle_of(key));
+      if (way_of(key) == 0) {
+        child.links.push_back({i, added, link_of(key)});
+      } else {
+        child.links.push_back({added, i, link_of(key)});
+      }
+      break;
+    }
+    case Kind::close:
+      child.links.push_back({i, middle_of(key), link_of(key)});
+      break;
+    case Kind::self:
+      child.links.push_back({i, i, link_of(key)});
+      break;
+  }
+  return child;
+}
+
+// The occurrences of one pattern: per graph with a list, every map of the
+// pattern's positions to the graph's nodes (`width` numbers each); and the
+// graphs that hold the pattern but keep no list.
+struct Occurrences {
+  std::uint32_t width = 0;
+  std::vector<std::uint32_t> graphs;  // ascending
+  std::vector<std::uint32_t> begin;   // per graph, its first map; one more entry ends the last
+  std::vector<std::uint32_t> nodes;
+  std::vector<std::uint32_t> unlisted;  // ascending
+
+  std::size_t maps() const { return width == 0 ? 0 : nodes.size() / width; }
+};
+
+// A pattern waiting to be expanded.
+struct Child {
+  Refine_pattern pattern;
+  std::uint64_t key = 0;                // the extension of the level's pattern it is
+  std::vector<std::uint32_t> listed;    // graphs with the parent's list that hold it
+  std::vector<std::uint32_t> unlisted;  // graphs without the parent's list that hold it
+  double bound = 0.0;
+  double score = 0.0;
+  bool materialized = false;
+  Occurrences occurrences;  // when materialized
+};
+
+struct Level {
+  Refine_pattern pattern;
+  Occurrences occurrences;
+  std::vector<Child> pending;
+  std::size_t next = 0;
+};
+
+struct Slot {
+  std::uint64_t key = 0;
+  std::uint32_t last_graph = none;
+  bool undetermined = false;
+  std::vector<std::uint32_t> listed;
+  std::vector<std::uint32_t> unlisted;
+};
+
+// Extension keys to slot numbers for one expansion: open addressing with
+// linear probing, emptied in time proportional to what was put in.
+class Slot_index {
+ public:
+  // The slot of `key`, or `fresh` (then recorded as its slot) when absent.
+  std::uint32_t find_or_add(std::uint64_t key, std::uint32_t fresh) {
+    if (2 * (used_.size() + 1) > keys_.size()) grow();
+    std::size_t at = hash(key) & (keys_.size() - 1);
+    while (slots_[at] != none) {
+      if (keys_[at] == key) return slots_[at];
+      at = (at + 1) & (keys_.size() - 1);
+    }
+    keys_[at] = key;
+    slots_[at] = fresh;
+    used_.push_back(at);
+    return fresh;
+  }
+  void clear() {
+    for (const std::size_t at : used_) slots_[at] = none;
+    used_.clear();
+  }
+
+ private:
+  static std::size_t hash(std::uint64_t key) {
+    key ^= key >> 31;
+    key *= 0x9e3779b97f4a7c15ULL;
+    return static_cast<std::size_t>(key ^ (key >> 29));
+  }
+  void grow() {
+    std::vector<std::uint64_t> keys(std::max<std::size_t>(64, keys_.size() * 2));
+    std::vector<std::uint32_t> slots(keys.size(), none);
+    std::vector<std::size_t> used;
+    for (const std::size_t old : used_) {
+      std::size_t at = hash(keys_[old]) & (keys.size() - 1);
+      while (slots[at] != none) at = (at + 1) & (keys.size() - 1);
+      keys[at] = keys_[old];
+      slots[at] = slots_[old];
+      used.push_back(at);
+    }
+    keys_ = std::move(keys);
+    slots_ = std::move(slots);
+    used_ = std::move(used);
+  }
+  std::vector<std::uint64_t> keys_;
+  std::vector<std::uint32_t> slots_;
+  std::vector<std::size_t> used_;
+};
+
+class Search {
+ public:
+  Search(const Refine_database& database, const std::vector<Seed>& seeds,
+         const Good_pair_evaluation_function& function, const Refine_options& options)
+      : db_(database),
+        seeds_(seeds),
+        options_(options),
+        scorer_(function, database.class_sizes(), options.min_support),
+        keys_(database.directed()),
+        start_(std::chrono::steady_clock::now()),
+        cpu_start_(std::clock()),
+        position_of_(database.graph_count() == 0 ? 0 : database.end_node(static_cast<std::uint32_t>(database.graph_count() - 1)), none) {}
+
+  Refine_result run() {
+    if (db_.node_label_bound() > label_limit || db_.link_label_bound() > label_limit) {
+      throw std::invalid_argument("refinement: more than 2^24 node or link labels");
+    }
+    add_seeds();
+    std::vector<Level> levels;
+    levels.push_back(roots());
+    bool stopped = false;
+    while (!levels.empty()) {
+      Level& level = levels.back();
+      if (level.next == level.pending.size()) {
+        levels.pop_back();
+        continue;
+      }
+      Child& child = level.pending[level.next];
+      if (options_.prune && child.bound <= threshold()) {
+        ++level.next;
+        child = Child{};
+        continue;
+      }
+      if (out_of_budget()) {
+        stopped = true;
+        break;
+      }
+      ++level.next;
+      if (!child.materialized) materialize(level, child);
+      Level deeper;
+      deeper.pattern = std::move(child.pattern);
+      deeper.occurrences = std::move(child.occurrences);
+      child = Child{};
+      deeper.pending = expand(deeper.pattern, deeper.occurrences);
+      ++result_.expanded;
+      levels.push_back(std::move(deeper));
+    }
+    if (stopped) {
+      for (const Level& level : levels) {
+        for (std::size_t k = level.next; k < level.pending.size(); ++k) {
+          const double bound = level.pending[k].bound;
+          if (!options_.prune || bound > threshold()) result_.remaining_bound = std::max(result_.remaining_bound, bound);
+        }
+      }
+    }
+    result_.proven = !stopped && result_.undetermined == 0;
+    result_.top = std::move(top_);
+    result_.seconds = elapsed();
+    result_.cpu_seconds = static_cast<double>(std::clock() - cpu_start_) / CLOCKS_PER_SEC;
+    return std::move(result_);
+  }
+
+ private:
+  double elapsed() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+
+  bool out_of_budget() const {
+    if (options_.max_expanded != 0 && result_.expanded >= options_.max_expanded) return true;
+    return options_.seconds > 0.0 && elapsed() >= options_.seconds;
+  }
+
+  double threshold() const {
+    if (top_.size() < std::max<std::size_t>(options_.top, 1)) return -std::numeric_limits<double>::infinity();
+    return top_.back().score;
+  }
+
+  Graph_sets sets_of(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) const {
+    Graph_sets sets(db_.class_count());
+    for (const auto* list : {&a, &b}) {
+      for (const std::uint32_t g : *list) sets[db_.class_of(g)].push_back(db_.number_in_class(g));
+    }
+    for (auto& set : sets) std::sort(set.begin(), set.end());
+    return sets;
+  }
+
+  void offer(Refined_pattern candidate) {
+    if (std::isnan(candidate.score)) return;
+    const std::size_t k = std::max<std::size_t>(options_.top, 1);
+    if (top_.size() >= k && !(candidate.score > top_.back().score)) return;
+    const auto at = std::upper_bound(top_.begin(), top_.end(), candidate.score,
+                                     [](double score, const Refined_pattern& p) { return score > p.score; });
+    top_.insert(at, std::move(candidate));
+    if (top_.size() > k) top_.pop_back();
+  }
+
+  void add_seeds() {
+    for (std::size_t s = 0; s < seeds_.size(); ++s) {
+      const Seed& seed = seeds_[s];
+      const Refine_pattern& p = seed.pattern;
+      if (p.links.empty() || p.nodes.size() >= node_limit || !connected(p)) continue;
+      if (!Link_table(p, db_.directed()).simple()) continue;
+      std::vector<std::uint32_t> counts(db_.class_count(), 0);
+      std::uint64_t support = 0;
+      for (std::size_t c = 0; c < seed.graphs.size() && c < counts.size(); ++c) {
+        counts[c] = static_cast<std::uint32_t>(seed.graphs[c].size());
+        support += counts[c];
+      }
+      if (support < options_.min_support) continue;
+      if (!seed_keys_.insert(keys_.key(p)).second) continue;
+      offer({p, seed.graphs, scorer_.score(counts), static_cast<std::int64_t>(s)});
+    }
+  }
+
+  // A new pattern met, first by its graphs: kept when it has the minimum
+  // support and its bound exceeds the k-th best score. Sets its score and bound.
+  bool promising(Child& child, const std::vector<std::uint32_t>& listed, const std::vector<std::uint32_t>& unlisted) {
+    if (listed.size() + unlisted.size() < options_.min_support) return false;
+    counts_.assign(db_.class_count(), 0);
+    for (const std::uint32_t g : listed) ++counts_[db_.class_of(g)];
+    for (const std::uint32_t g : unlisted) ++counts_[db_.class_of(g)];
+    child.score = scorer_.score(counts_);
+    child.bound = options_.prune ? scorer_.bound(counts_) : std::numeric_limits<double>::infinity();
+    return !(options_.prune && child.bound <= threshold());
+  }
+
+  // Then by its shape (child.pattern set): kept when not met before, and
+  // offered to the best list.
+  bool first_met(const Child& child, const std::vector<std::uint32_t>& listed,
+                 const std::vector<std::uint32_t>& unlisted) {
+    Pattern_key key = keys_.key(child.pattern);
+    if (!visited_.insert(key).second) return false;
+    ++result_.distinct;
+    if (seed_keys_.count(key) == 0) offer({child.pattern, sets_of(listed, unlisted), child.score, -1});
+    return true;
+  }
+
+  static void sort_best_first(std::vector<Child>& children) {
+    std::stable_sort(children.begin(), children.end(), [](const Child& a, const Child& b) {
+      if (a.bound != b.bound) return a.bound > b.bound;
+      return a.score > b.score;
+    });
+  }
+
+  // Every single-link pattern, with its occurrences.
+  Level roots() {
+    // (node label, other node label or none for a self link, link label)
+    std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, std::size_t> index;
+    std::vector<Child> all;
+    const auto add = [&](std::uint32_t lx, std::uint32_t ly, std::uint32_t link, std::uint32_t g, std::uint32_t a,
+                         std::uint32_t b) {
+      const auto [at, inserted] = index.emplace(std::make_tuple(lx, ly, link), all.size());
+      if (inserted) {
+        all.emplace_back();
+        Child& root = all.back();
+        if (ly == none) {
+          root.pattern = Refine_pattern{{lx}, {{0, 0, link}}};
+        } else {
+          root.pattern = Refine_pattern{{lx, ly}, {{0, 1, link}}};
+        }
+        root.materialized = true;
+        root.occurrences.width = ly == none ? 1 : 2;
+      }
+      Occurrences& occ = all[at->second].occurrences;
+      if (occ.graphs.empty() || occ.graphs.back() != g) {
+        occ.graphs.push_back(g);
+        occ.begin.push_back(static_cast<std::uint32_t>(occ.maps()));
+      }
+      occ.nodes.push_back(a);
+      if (occ.width == 2) occ.nodes.push_back(b);
+    };
+    for (std::uint32_t g = 0; g < db_.graph_count(); ++g) {
+      for (std::uint32_t x = db_.first_node(g); x < db_.end_node(g); ++x) {
+        const std::uint32_t lx = db_.label(x);
+        for (const Adjacent* a = db_.adjacent_begin(x); a != db_.adjacent_end(x); ++a) {
+          const std::uint32_t ly = db_.label(a->node);
+          // Each link once (directed: from its source; undirected: from its
+          // end with the smaller label, from both ends when they are alike).
+          if (db_.directed() ? a->way != 0 : lx > ly) continue;
+          add(lx, ly, a->label, g, x, a->node);
+        }
+        for (const std::uint32_t* s = db_.self_begin(x); s != db_.self_end(x); ++s) add(lx, none, *s, g, x, x);
+      }
+    }
+    Level level;
+    for (Child& child : all) {
+      Occurrences& occ = child.occurrences;
+      occ.begin.push_back(static_cast<std::uint32_t>(occ.maps()));
+      cap(occ);
+      if (promising(child, occ.graphs, occ.unlisted) && first_met(child, occ.graphs, occ.unlisted)) {
+        level.pending.push_back(std::move(child));
+      }
+    }
+    sort_best_first(level.pending);
+    return level;
+  }
+
+  // Moves the graphs whose lists exceed the cap to the unlisted ones.
+  void cap(Occurrences& occ) {
+    const std::uint32_t limit = std::max<std::uint32_t>(options_.occurrence_cap, 1);
+    bool over = false;
+    for (std::size_t k = 0; k < occ.graphs.size(); ++k) over = over || occ.begin[k + 1] - occ.begin[k] > limit;
+    if (!over) return;
+    Occurrences kept;
+    kept.width = occ.width;
+    kept.unlisted = occ.unlisted;
+    for (std::size_t k = 0; k < occ.graphs.size(); ++k) {
+      if (occ.begin[k + 1] - occ.begin[k] > limit) {
+        kept.unlisted.push_back(occ.graphs[k]);
+        ++result_.capped;
+        continue;
+      }
+      kept.begin.push_back(static_cast<std::uint32_t>(kept.maps()));
+      kept.graphs.push_back(occ.graphs[k]);
+      kept.nodes.insert(kept.nodes.end(), occ.nodes.begin() + std::ptrdiff_t{occ.begin[k]} * occ.width,
+                        occ.nodes.begin() + std::ptrdiff_t{occ.begin[k + 1]} * occ.width);
+    }
+    kept.begin.push_back(static_cast<std::uint32_t>(kept.maps()));
+    std::sort(kept.unlisted.begin(), kept.unlisted.end());
+    occ = std::move(kept);
+  }
+
+  // Calls emit(key) for every one-link extension the map `image` of
+  // `pattern` (with link table `table`) has in the data.
+  template <class Emit>
+  void extensions(const std::uint32_t* image, std::uint32_t n, const Link_table& table, Emit&& emit) {
+    const bool directed = db_.directed();
+    for (std::uint32_t i = 0; i < n; ++i) position_of_[image[i]] = i;
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const std::uint32_t x = image[i];
+      for (const Adjacent* a = db_.adjacent_begin(x); a != db_.adjacent_end(x); ++a) {
+        const std::uint32_t j = position_of_[a->node];
+        if (j != none) {
+          if (directed ? a->way == 0 : i < j) {
+            if (table.at(i, j) == 0) emit(close_key(i, j, a->label));
+          }
+        } else if (n + 1 < node_limit) {
+          emit(grow_key(i, db_.label(a->node), a->label, a->way));
+        }
+      }
+      if (table.at(i, i) == 0) {
+        for (const std::uint32_t* s = db_.self_begin(x); s != db_.self_end(x); ++s) emit(self_key(i, *s));
+      }
+    }
+    for (std::uint32_t i = 0; i < n; ++i) position_of_[image[i]] = none;
+  }
+
+  // Every extension that could be held in graph g, found from its labels
+  // alone: for a graph without a list.
+  std::vector<std::uint64_t> possible_extensions(const Refine_pattern& pattern, const Link_table& table,
+                                                 std::uint32_t g) const {
+    const auto n = static_cast<std::uint32_t>(pattern.nodes.size());
+    const bool directed = db_.directed();
+    std::vector<std::uint64_t> keys;
+    for (std::uint32_t x = db_.first_node(g); x < db_.end_node(g); ++x) {
+      for (std::uint32_t i = 0; i < n; ++i) {
+        if (pattern.nodes[i] != db_.label(x)) continue;
+        for (const Adjacent* a = db_.adjacent_begin(x); a != db_.adjacent_end(x); ++a) {
+          const std::uint32_t ly = db_.label(a->node);
+          if (n + 1 < node_limit) keys.push_back(grow_key(i, ly, a->label, a->way));
+          for (std::uint32_t j = 0; j < n; ++j) {
+            if (j == i || pattern.nodes[j] != ly) continue;
+            if (directed) {
+              if (a->way == 0 && table.at(i, j) == 0) keys.push_back(close_key(i, j, a->label));
+            } else if (table.at(i, j) == 0) {
+              keys.push_back(close_key(std::min(i, j), std::max(i, j), a->label));
+            }
+          }
+        }
+        if (table.at(i, i) == 0) {
+          for (const std::uint32_t* s = db_.self_begin(x); s != db_.self_end(x); ++s) keys.push_back(self_key(i, *s));
+        }
+      }
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return keys;
+  }
+
+  // The admitted extensions of a pattern, best bound first.
+  std::vector<Child> expand(const Refine_pattern& pattern, const Occurrences& occ) {
+    const auto n = static_cast<std::uint32_t>(pattern.nodes.size());
+    const Link_table table(pattern, db_.directed());
+    slot_of_.clear();
+    used_slots_ = 0;
+    // Slots are reused from one expansion to the next, with their storage.
+    const auto slot = [&](std::uint64_t key) -> Slot& {
+      const std::uint32_t at = slot_of_.find_or_add(key, used_slots_);
+      if (at == used_slots_) {
+        if (used_slots_ == slots_.size()) slots_.emplace_back();
+        Slot& fresh = slots_[used_slots_++];
+        fresh.key = key;
+        fresh.last_graph = none;
+        fresh.undetermined = false;
+        fresh.listed.clear();
+        fresh.unlisted.clear();
+      }
+      return slots_[at];
+    };
+    for (std::size_t k = 0; k < occ.graphs.size(); ++k) {
+      const std::uint32_t g = occ.graphs[k];
+      for (std::uint32_t m = occ.begin[k]; m < occ.begin[k + 1]; ++m) {
+        extensions(occ.nodes.data() + std::size_t{m} * n, n, table, [&](std::uint64_t key) {
+          Slot& s = slot(key);
+          if (s.last_graph != g) {
+            s.last_graph = g;
+            s.listed.push_back(g);
+          }
+        });
+      }
+    }
+    for (const std::uint32_t g : occ.unlisted) {
+      for (const std::uint64_t key : possible_extensions(pattern, table, g)) {
+        const Refine_pattern child = extended(pattern, key);
+        Pattern_matcher matcher(db_, child);
+        switch (matcher.holds(g, options_.match_steps)) {
+          case Match::found:
+            slot(key).unlisted.push_back(g);
+            break;
+          case Match::undetermined:
+            slot(key).undetermined = true;
+            ++result_.undetermined;
+            break;
+          case Match::absent:
+            break;
+        }
+      }
+    }
+    std::vector<Child> children;
+    for (std::uint32_t k = 0; k < used_slots_; ++k) {
+      Slot& s = slots_[k];
+      if (s.undetermined) continue;
+      Child child;
+      if (!promising(child, s.listed, s.unlisted)) continue;
+      child.key = s.key;
+      child.pattern = extended(pattern, s.key);
+      if (!first_met(child, s.listed, s.unlisted)) continue;
+      child.listed = s.listed;
+      child.unlisted = s.unlisted;
+      children.push_back(std::move(child));
+    }
+    sort_best_first(children);
+    return children;
+  }
+
+  // The occurrences of a child, from its parent's.
+  void materialize(const Level& level, Child& child) {
+    const Occurrences& parent = level.occurrences;
+    const std::uint32_t n = parent.width;
+    const std::uint64_t key = child.key;
+    const Kind kind = kind_of(key);
+    const std::uint32_t i = position_of(key);
+    const std::uint32_t middle = middle_of(key);
+    const std::uint32_t link = link_of(key);
+    const std::uint32_t way = way_of(key);
+    Occurrences& occ = child.occurrences;
+    occ.width = kind == Kind::grow ? n + 1 : n;
+    occ.unlisted = child.unlisted;
+    std::size_t k = 0;
+    for (const std::uint32_t g : child.listed) {
+      while (parent.graphs[k] != g) ++k;
+      const std::size_t first = occ.nodes.size();
+      occ.graphs.push_back(g);
+      occ.begin.push_back(static_cast<std::uint32_t>(occ.maps()));
+      for (std::uint32_t m = parent.begin[k]; m < parent.begin[k + 1]; ++m) {
+        const std::uint32_t* image = parent.nodes.data() + std::size_t{m} * n;
+        switch (kind) {
+          case Kind::grow: {
+            const std::uint32_t x = image[i];
+            for (const Adjacent* a = db_.adjacent_begin(x); a != db_.adjacent_end(x); ++a) {
+              if (a->label != link || a->way != way || db_.label(a->node) != middle) continue;
+              if (std::find(image, image + n, a->node) != image + n) continue;  // rare: labels matched
+              occ.nodes.insert(occ.nodes.end(), image, image + n);
+              occ.nodes.push_back(a->node);
+            }
+            break;
+          }
+          case Kind::close:
+            if (db_.has_link(image[i], image[middle], link)) occ.nodes.insert(occ.nodes.end(), image, image + n);
+            break;
+          case Kind::self:
+            if (db_.has_self(image[i], link)) occ.nodes.insert(occ.nodes.end(), image, image + n);
+            break;
+        }
+      }
+      if ((occ.nodes.size() - first) / occ.width > std::max<std::uint32_t>(options_.occurrence_cap, 1)) {
+        occ.nodes.resize(first);
+        occ.graphs.pop_back();
+        occ.begin.pop_back();
+        occ.unlisted.push_back(g);
+        ++result_.capped;
+      }
+    }
+    occ.begin.push_back(static_cast<std::uint32_t>(occ.maps()));
+    std::sort(occ.unlisted.begin(), occ.unlisted.end());
+    child.materialized = true;
+    child.listed.clear();
+    child.listed.shrink_to_fit();
+    child.unlisted.clear();
+    child.unlisted.shrink_to_fit();
+  }
+
+  const Refine_database& db_;
+  const std::vector<Seed>& seeds_;
+  const Refine_options& options_;
+  Score_bound scorer_;
+  Canonical_keys keys_;
+  std::chrono::steady_clock::time_point start_;
+  std::clock_t cpu_start_;
+  std::unordered_set<Pattern_key, Pattern_key_hash> visited_;
+  std::unordered_set<Pattern_key, Pattern_key_hash> seed_keys_;
+  std::vector<Refined_pattern> top_;
+  Refine_result result_;
+  Slot_index slot_of_;
+  std::vector<Slot> slots_;
+  std::uint32_t used_slots_ = 0;
+  std::vector<std::uint32_t> counts_;
+  // Per data node, its position in the map being extended (none elsewhere).
+  std::vector<std::uint32_t> position_of_;
+};
+
+}  // namespace
+
+Refine_result refine(const Refine_database& database, const std::vector<Seed>& seeds,
+                     const Good_pair_evaluation_function& function, const Refine_options& options) {
+  return Search(database, seeds, function, options).run();
+}
+
+}  // namespace murex::refine
