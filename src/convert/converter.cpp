@@ -191,6 +191,7 @@ void refuse_many_classes(const Conversion& conversion, const std::string& field)
   throw Convert_error(conversion.source, 0,
                       detail + ": give --threshold X to split a numeric field into two classes, or "
                                "--allow-many-classes to keep these classes");
+}
 
 // Puts a molecule whose class field holds a number into below_X or atleast_X.
 void split_at_threshold(Converted_graph& molecule, const Convert_options& options, const std::string& path,
