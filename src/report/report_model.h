@@ -55,6 +55,11 @@ struct Pattern {
   std::vector<Pattern_link> links;
   std::vector<Class_support> classes;
   std::optional<std::string> smarts;
+  // No other reported pattern that holds this one as a proper subgraph has
+  // the same exact graphs (closed_patterns.h).
+  bool closed = true;
+  // A pattern refined after the search; no step sets it yet.
+  bool refined = false;
   std::size_t total_support() const;
   std::size_t total_exact_support() const;
 };

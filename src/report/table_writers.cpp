@@ -123,7 +123,7 @@ void write_patterns_json(std::ostream& out, const Report& report) {
       }
       out << "}";
     }
-    out << "\n      ]\n    }";
+    out << "\n      ],\n      \"closed\": " << (pattern.closed ? "true" : "false") << "\n    }";
   }
   out << "\n  ]\n}\n";
 }
@@ -142,6 +142,7 @@ void write_patterns_csv(std::ostream& out, const Report& report) {
     header.insert(header.end(), {"exact_support_" + n, "exact_fraction_" + n, "exact_graphs_" + n});
     if (report.mapped) header.push_back("exact_sources_" + n);
   }
+  header.push_back("closed");
   write_row(out, header);
   for (const Pattern& pattern : report.patterns) {
     std::vector<std::string> row = {
@@ -173,6 +174,7 @@ void write_patterns_csv(std::ostream& out, const Report& report) {
         row.push_back(joined(exact.graphs, "; ", [&](std::int64_t g) { return source_id(report.classes[c], g); }));
       }
     }
+    row.push_back(pattern.closed ? "true" : "false");
     write_row(out, row);
   }
 }
