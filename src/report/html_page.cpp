@@ -20,7 +20,7 @@ th.sortable:hover { background: #dde; }
 .controls label { margin-right: 1em; white-space: nowrap; }
 .controls input[type=number] { width: 6em; }
 .paging button { margin: 0 0.4em; }
-.drawing svg { max-width: 420px; height: auto; }
+.drawing svg { max-width: 360px; max-height: 300px; width: auto; height: auto; }
 .not-drawn { color: #777; font-size: 0.85em; }
 pre.dot { font-size: 0.8em; max-width: 420px; overflow: auto; }
 code.smarts { word-break: break-all; }

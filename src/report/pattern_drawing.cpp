@@ -157,9 +157,12 @@ std::string renumbered_svg(const std::string& svg_text, std::size_t drawn_as, st
   const std::string from = std::to_string(drawn_as);
   const std::string to = std::to_string(index);
   std::string out = svg_text;
-  // Ids are "p<k>" and "p<k>_..." (pattern_dot); the title is the graph's name.
+  // Ids are "p<k>" and "p<k>_..." (pattern_dot), and Graphviz's "a_p<k>_..."
+  // for their anchors; the title is the graph's name.
   replace_all(out, "id=\"p" + from + "\"", "id=\"p" + to + "\"");
   replace_all(out, "id=\"p" + from + "_", "id=\"p" + to + "_");
+  // The anchors of tooltips and links: "a_" and the id of their element.
+  replace_all(out, "id=\"a_p" + from + "_", "id=\"a_p" + to + "_");
   replace_all(out, "<title>pattern_" + from + "</title>", "<title>pattern_" + to + "</title>");
   replace_all(out, "<!-- Title: pattern_" + from + " ", "<!-- Title: pattern_" + to + " ");
   return out;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,6 +18,7 @@
 #include <thread>
 
 #include "report/html_page.h"
+#include "report/pattern_drawing.h"
 #include "report_test_support.h"
 
 namespace murex::report::test {
@@ -46,7 +48,7 @@ struct Run_case {
 const std::vector<Run_case> runs = {
     // Undirected letters: Graphviz's spring layout, the one that kept state
     // from one graph to the next within a process.
-    {"rings", {"-c", "2", "-d", "0", "-s", "1", "-b", "3", "-f", "one.txt,two.txt"}, {"-f", "one.txt,two.txt"}},
+    {"rings", {"-c", "2", "-d", "0", "-s", "1", "-b", "1", "-f", "one.txt,two.txt"}, {"-f", "one.txt,two.txt"}},
     {"directed", {"-c", "2", "-d", "1", "-s", "1", "-b", "1", "-f", "one.txt,two.txt"}, {"-f", "one.txt,two.txt"}},
     // Chemistry, drawn by RDKit on every thread.
     {"chem", {"-c", "2", "-d", "0", "-s", "1", "-b", "1", "-f", "active.txt,inactive.txt"}, {}},
@@ -59,10 +61,11 @@ TEST(Report_output, TheSameInputGivesTheSameBytes) {
     Scratch_dir scratch;
     make_run(scratch, run.fixture, run.murex_args);
     std::vector<std::map<std::string, std::string>> outputs;
-    for (const std::string out : {"first", "second", "third"}) {
+    for (const std::string out : {"first", "second"}) {
       std::vector<std::string> args = {".", "-o", out};
       args.insert(args.end(), run.report_args.begin(), run.report_args.end());
-      if (out == "third") args.insert(args.end(), {"-j", "1"});
+      // Drawn on two threads, then on one.
+      args.insert(args.end(), {"-j", out == "first" ? "2" : "1"});
       const auto result = run_report(scratch.path(), args);
       ASSERT_EQ(result.status, 0) << result.err;
       outputs.push_back(files_under(scratch.path() / out));
@@ -72,7 +75,46 @@ TEST(Report_output, TheSameInputGivesTheSameBytes) {
       ASSERT_EQ(outputs[k].size(), outputs[0].size());
       for (const auto& [name, content] : outputs[0]) EXPECT_EQ(outputs[k][name], content) << name;
     }
+    // A drawing does not depend on what else is drawn: each is what
+    // Graphviz makes of its DOT file alone.
+    const fs::path patterns = scratch.path() / "first" / "patterns";
+    for (const auto& [name, content] : outputs[0]) {
+      if (!name.ends_with(".dot")) continue;
+      const fs::path dot = scratch.path() / "first" / name;
+      const fs::path alone = scratch.path() / "alone.svg";
+      ASSERT_EQ(std::system(("dot -Tsvg -o '" + alone.string() + "' '" + dot.string() + "'").c_str()), 0);
+      fs::path svg = dot;
+      svg.replace_extension(".svg");
+      EXPECT_EQ(read_file(svg), read_file(alone)) << name;
+    }
   }
+}
+
+// Patterns of one shape share one drawing, renumbered: the same bytes as
+// drawing each on its own.
+TEST(Report_output, OneDrawingServesEveryPatternOfItsShape) {
+  if (!have_graphviz()) GTEST_SKIP() << "Graphviz dot is not installed";
+  Scratch_dir scratch;
+  Pattern pattern;
+  pattern.nodes = {"x", "y", "x"};
+  pattern.links = {{1, 2, 0, "ring"}, {2, 3, 0, "ring"}, {3, 1, 0, "chord"}};
+  std::vector<fs::path> files;
+  for (const std::size_t index : {3, 12, 123}) {
+    pattern.index = index;
+    files.push_back(scratch.path() / ("pattern_" + std::to_string(index) + ".dot"));
+    std::ofstream(files.back()) << pattern_dot(pattern, false);
+  }
+  const Render_outcome outcome = render_svgs("dot", files, 2);
+  ASSERT_FALSE(outcome.program_missing);
+  ASSERT_EQ(outcome.failed, 0u);
+  const std::string first = read_file(scratch.path() / "pattern_3.svg");
+  EXPECT_EQ(renumbered_svg(first, 3, 12), read_file(scratch.path() / "pattern_12.svg"));
+  EXPECT_EQ(renumbered_svg(first, 3, 123), read_file(scratch.path() / "pattern_123.svg"));
+  EXPECT_EQ(renumbered_svg(first, 3, 3), first);
+  Pattern other = pattern;
+  other.links[2].label = "ring";
+  EXPECT_EQ(shape_key(pattern), shape_key(pattern));
+  EXPECT_NE(shape_key(pattern), shape_key(other));
 }
 
 // Each pattern's "closed" in patterns.json and patterns.csv, by pattern number.
