@@ -1,5 +1,6 @@
 #include "report/html_page.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <sstream>
@@ -257,15 +258,23 @@ std::string pattern_json(const Pattern& pattern, const Pattern_drawing& drawing)
 
 std::vector<std::size_t> first_page_patterns(const Report& report) {
   std::set<std::size_t> chosen;
-  std::size_t closed = 0;
-  std::size_t any = 0;
-  for (const std::size_t p : report.ranked()) {
-    const bool take_closed = report.patterns[p].closed && closed < kPageRows;
-    const bool take_any = any < kPageRows;
-    if (take_closed) ++closed;
-    if (take_any) ++any;
-    if (take_closed || take_any) chosen.insert(p);
-    if (closed >= kPageRows && any >= kPageRows) break;
+  const auto take = [&](const std::vector<std::size_t>& order, bool closed_only) {
+    std::size_t taken = 0;
+    for (std::size_t k = 0; k < order.size() && taken < kPageRows; ++k) {
+      if (closed_only && !report.patterns[order[k]].closed) continue;
+      chosen.insert(order[k]);
+      ++taken;
+    }
+  };
+  const std::vector<std::size_t> by_score = report.ranked();
+  take(by_score, true);
+  take(by_score, false);
+  if (!report.good_pair_function.empty()) {
+    std::vector<std::size_t> by_exact_score = by_score;
+    std::sort(by_exact_score.begin(), by_exact_score.end(), [&](std::size_t a, std::size_t b) {
+      return report.patterns[a].exact_rank < report.patterns[b].exact_rank;
+    });
+    take(by_exact_score, true);
   }
   return {chosen.begin(), chosen.end()};
 }

@@ -41,9 +41,11 @@ struct Pattern_drawing {
   std::string dot_file;  // the DOT file beside the page ("patterns/pattern_<k>.dot"), "" for chemistry
 };
 
-// Positions in report.patterns of the patterns on the page's first page:
-// the kPageRows best closed ones (as the page opens) and the kPageRows best
-// of all (when it shows every pattern), by search score.
+// Positions in report.patterns (ascending) of the patterns on the page's
+// first page in its two main orders: the kPageRows best closed ones by
+// search score (as the page opens) and by exact score (when the run's
+// good-pair function is known), and the kPageRows best of all by search
+// score (when it shows every pattern).
 std::vector<std::size_t> first_page_patterns(const Report& report);
 
 // `drawings` has one entry per pattern, in the order of report.patterns.

@@ -156,22 +156,31 @@ TEST(Report_output, MarksClosedPatterns) {
 }
 
 TEST(Report_output, FirstPageIsTheBestClosedAndTheBestOfAll) {
+  // Search scores fall with the pattern number, exact scores rise; every
+  // third pattern is closed.
+  const std::size_t count = 5 * kPageRows;
   Report report;
-  for (std::size_t k = 0; k < 3 * kPageRows; ++k) {
+  for (std::size_t k = 0; k < count; ++k) {
     Pattern pattern;
     pattern.index = k + 1;
     pattern.rank = k + 1;
-    pattern.score = -static_cast<double>(k);
-    // Every third pattern is closed.
+    pattern.exact_rank = count - k;
     pattern.closed = k % 3 == 0;
     report.patterns.push_back(pattern);
   }
-  const std::vector<std::size_t> first = first_page_patterns(report);
-  std::vector<std::size_t> expected;
-  for (std::size_t k = 0; k < 3 * kPageRows; ++k) {
-    if (k < kPageRows || k % 3 == 0) expected.push_back(k);
-  }
-  EXPECT_EQ(first, expected);
+  const auto expected_with = [&](bool by_exact_score) {
+    std::vector<std::size_t> expected;
+    for (std::size_t k = 0; k < count; ++k) {
+      const bool best_closed = k % 3 == 0 && k / 3 < kPageRows;
+      const bool best_closed_by_exact = k % 3 == 0 && (count - 1 - k) / 3 < kPageRows;
+      if (k < kPageRows || best_closed || (by_exact_score && best_closed_by_exact)) expected.push_back(k);
+    }
+    return expected;
+  };
+  // Without a known good-pair function there is no exact order.
+  EXPECT_EQ(first_page_patterns(report), expected_with(false));
+  report.good_pair_function = "frequency";
+  EXPECT_EQ(first_page_patterns(report), expected_with(true));
 }
 
 // A stand-in for Graphviz that records its process id and then waits, so
