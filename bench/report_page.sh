@@ -3,7 +3,7 @@
 # takes to load it and to sort it, in the browser test's setting
 # (tests/report/report_browser_test.cpp: the same flags, --dump-dom).
 #
-#   bash bench/report_page.sh [BUILD_DIR] [--dataset NCI1] [--support 0.02] [--beam 5] [--screenshot FILE.png]
+#   bash bench/report_page.sh [BUILD_DIR] [--dataset NCI1] [--support 0.02] [--beam 5] [--screenshot FILE.png] [--reuse]
 #
 # Converts the data set (murex-convert tu, into /tmp/murex-page/<dataset>),
 # runs murex with `#CEVALFUNC frequency <support>` and `#GEVALFUNC info_gain
@@ -11,7 +11,9 @@
 # and prints report.html's size and, per order, the page's own timing: from
 # the start of loading until the first page of rows is shown (data-ready-ms)
 # and the sort itself (data-sort-ms), besides Chromium's whole wall time
-# (start-up included). --screenshot saves a 1120x1640 PNG of the page as it opens.
+# (start-up included). --screenshot saves a 1120x1640 PNG of the page as it
+# opens. --reuse keeps the murex run of an earlier call (its folder must be
+# there) and runs only murex-report and the browser.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build
@@ -20,12 +22,14 @@ dataset=NCI1
 support=0.02
 beam=5
 screenshot=
+reuse=
 while [ $# -gt 0 ]; do
   case "$1" in
     --dataset) dataset=$2; shift 2 ;;
     --support) support=$2; shift 2 ;;
     --beam) beam=$2; shift 2 ;;
     --screenshot) screenshot=$(realpath -m "$2"); shift 2 ;;
+    --reuse) reuse=yes; shift ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -34,11 +38,13 @@ data=../shared/data/raw/$dataset
 [ -x /usr/bin/chromium ] || { echo "No /usr/bin/chromium: nothing to measure." >&2; exit 0; }
 build=$(realpath "$build")
 folder=/tmp/murex-page/$dataset
-rm -rf "$folder"
-"$build/murex-convert" tu "$data" -o "$folder" >/dev/null
-printf '#CEVALFUNC frequency %s\n#GEVALFUNC info_gain 0.0\n' "$support" > "$folder/murex.ini"
-files=$(tail -n +2 "$folder/graph_map.tsv" | cut -f1 | awk '!seen[$0]++' | paste -sd,)
-(cd "$folder" && "$build/murex" -c "$(awk -F, '{print NF}' <<<"$files")" -f "$files" -d 0 -s 1 -b "$beam" >/dev/null)
+if [ -z "$reuse" ] || [ ! -f "$folder/good_pair.out" ]; then
+  rm -rf "$folder"
+  "$build/murex-convert" tu "$data" -o "$folder" >/dev/null
+  printf '#CEVALFUNC frequency %s\n#GEVALFUNC info_gain 0.0\n' "$support" > "$folder/murex.ini"
+  files=$(tail -n +2 "$folder/graph_map.tsv" | cut -f1 | awk '!seen[$0]++' | paste -sd,)
+  (cd "$folder" && "$build/murex" -c "$(awk -F, '{print NF}' <<<"$files")" -f "$files" -d 0 -s 1 -b "$beam" >/dev/null)
+fi
 (cd "$folder" && /usr/bin/time -f '%e s wall, %U s user, %S s system, %M KB peak' -o report.time \
   "$build/murex-report" . >/dev/null 2>report.err) || { cat "$folder/report.err"; exit 1; }
 page=$folder/report/report.html
@@ -57,7 +63,7 @@ for order in score exact-score exact-support support-1 pattern; do
   ready=$(grep -o 'data-ready-ms="[0-9]*"' "$profile/dom.html" | grep -o '[0-9]*' || echo '?')
   sorted=$(grep -o 'data-sort-ms="[0-9]*"' "$profile/dom.html" | grep -o '[0-9]*' || echo '?')
   errors=$(grep -o 'data-errors="[0-9]*"' "$profile/dom.html" | grep -o '[0-9]*' || echo '?')
-  rows=$(grep -o '<tr class="pattern' "$profile/dom.html" | wc -l)
+  rows=$(grep -Eo '<tr class="pattern[^"]*" id="pattern-' "$profile/dom.html" | wc -l)
   printf 'sort=%-14s shown after %5s ms (sort %4s ms), %s rows, %s script errors; chromium %.2f s wall\n' \
     "$order" "$ready" "$sorted" "$rows" "$errors" "$(echo "$end - $start" | bc)"
   rm -rf "$profile"
