@@ -13,6 +13,7 @@
 #include "report/molecule.h"
 #include "report/report_interrupt.h"
 #include "report/text_escape.h"
+#include "run/interrupt.h"
 
 extern char** environ;
 
@@ -71,9 +72,14 @@ int run_quietly(const std::string& program, const std::vector<std::string>& args
   argv.push_back(nullptr);
   pid_t pid = 0;
   int started = -1;
-  if (slot.starting()) {
-    started = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
-    slot.started(started == 0 ? pid : 0);
+  {
+    // Not interrupted in this thread between starting the child and
+    // recording it: the handler would wait for the record in vain.
+    const Interrupts_held held;
+    if (slot.starting()) {
+      started = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+      slot.started(started == 0 ? pid : 0);
+    }
   }
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);

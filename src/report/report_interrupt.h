@@ -27,7 +27,9 @@ void set_interrupted_staging(const char* path);
 // The child process of one drawing thread, so that the cleanup can end it.
 // A thread marks its slot before it starts a child and stores the child's
 // id after; the cleanup waits for a marked slot to get its id, and a thread
-// starts no child once an interrupt has begun.
+// starts no child once an interrupt has begun. Start the child and record
+// it with the interrupts held in that thread (Interrupts_held), so that the
+// handler never runs between the two in the very thread it waits for.
 class Child_slot {
  public:
   Child_slot();  // throws std::runtime_error when every slot is taken
