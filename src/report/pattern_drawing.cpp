@@ -4,10 +4,16 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <memory>
+#include <thread>
 
 #include "report/molecule.h"
+#include "report/report_interrupt.h"
 #include "report/text_escape.h"
+#include "run/interrupt.h"
 
 extern char** environ;
 
@@ -45,22 +51,45 @@ std::string pattern_dot(const Pattern& pattern, bool directed) {
 
 namespace {
 
-// Runs `program` with `args`, output discarded; the exit status, or -1 when
-// it cannot be started.
-int run_quietly(const std::string& program, const std::vector<std::string>& args) {
+// Runs `program` with `args`, output discarded, as the child of `slot`; the
+// exit status, -1 when it cannot be started, 128 when a signal ended it.
+int run_quietly(const std::string& program, const std::vector<std::string>& args, Child_slot& slot) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  // The child starts with no signal held back, whatever this thread holds.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
-  const int started = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  int started = -1;
+  {
+    // Not interrupted in this thread between starting the child and
+    // recording it: the handler would wait for the record in vain.
+    const Interrupts_held held;
+    if (slot.starting()) {
+      started = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+      slot.started(started == 0 ? pid : 0);
+    }
+  }
   posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return -1;
+  posix_spawnattr_destroy(&attributes);
+  if (started != 0) return started == -1 ? 128 : -1;
+  // Waited for without reaping first, so that the slot never names a
+  // process id that may already belong to another process.
+  siginfo_t info{};
+  while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  slot.ended();
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return -1;
@@ -71,35 +100,78 @@ int run_quietly(const std::string& program, const std::vector<std::string>& args
 
 }  // namespace
 
-Render_outcome render_svgs(const std::string& dot_program, const std::vector<std::filesystem::path>& dot_files) {
-  Render_outcome outcome;
-  constexpr std::size_t batch = 100;  // files per dot process
-  for (std::size_t start = 0; start < dot_files.size(); start += batch) {
-    // -O writes <file>.svg next to each input.
-    std::vector<std::string> args = {"-Tsvg", "-O"};
-    const std::size_t stop = std::min(dot_files.size(), start + batch);
-    for (std::size_t k = start; k < stop; ++k) args.push_back(dot_files[k].string());
-    if (run_quietly(dot_program, args) < 0) {
-      outcome.program_missing = true;
-      outcome.failed = dot_files.size();
-      return outcome;
-    }
-    for (std::size_t k = start; k < stop; ++k) {
-      std::filesystem::path produced = dot_files[k];
-      produced += ".svg";
-      std::filesystem::path wanted = dot_files[k];
-      wanted.replace_extension(".svg");
-      std::error_code ec;
-      if (std::filesystem::is_regular_file(produced, ec) && std::filesystem::file_size(produced, ec) > 0) {
-        std::filesystem::rename(produced, wanted, ec);
-      } else {
-        std::filesystem::remove(produced, ec);
-        ec = std::make_error_code(std::errc::no_such_file_or_directory);
+Render_outcome render_svgs(const std::string& dot_program, const std::vector<std::filesystem::path>& dot_files,
+                           unsigned threads) {
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  threads = static_cast<unsigned>(std::min<std::size_t>(threads, dot_files.size()));
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> failed{0};
+  std::atomic<bool> missing{false};
+  const auto work = [&](Child_slot& slot) {
+    for (std::size_t k = next++; k < dot_files.size() && !missing; k = next++) {
+      std::filesystem::path svg = dot_files[k];
+      svg.replace_extension(".svg");
+      const int status = run_quietly(dot_program, {"-Tsvg", "-o", svg.string(), dot_files[k].string()}, slot);
+      if (status < 0) {
+        missing = true;
+        break;
       }
-      if (ec) ++outcome.failed;
+      std::error_code ec;
+      if (status != 0 || !std::filesystem::is_regular_file(svg, ec) || std::filesystem::file_size(svg, ec) == 0) {
+        std::filesystem::remove(svg, ec);
+        ++failed;
+      }
     }
+  };
+  std::vector<std::unique_ptr<Child_slot>> slots;
+  for (unsigned t = 0; t < threads; ++t) slots.push_back(std::make_unique<Child_slot>());
+  {
+    std::vector<std::jthread> workers;
+    for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work, std::ref(*slots[t]));
+    if (threads > 0) work(*slots[0]);
   }
+  Render_outcome outcome;
+  outcome.program_missing = missing;
+  outcome.failed = missing ? dot_files.size() : failed.load();
   return outcome;
+}
+
+std::string shape_key(const Pattern& pattern) {
+  // Lengths first, so that no label's bytes can pass for a separator.
+  std::string key = std::to_string(pattern.nodes.size()) + ':';
+  for (const std::string& node : pattern.nodes) key += std::to_string(node.size()) + ':' + node;
+  key += std::to_string(pattern.links.size()) + ':';
+  for (const Pattern_link& link : pattern.links) {
+    key += std::to_string(link.from) + ',' + std::to_string(link.to) + ',' + std::to_string(link.label.size()) + ':' +
+           link.label;
+  }
+  return key;
+}
+
+namespace {
+
+void replace_all(std::string& text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+}  // namespace
+
+std::string renumbered_svg(const std::string& svg_text, std::size_t drawn_as, std::size_t index) {
+  if (drawn_as == index) return svg_text;
+  const std::string from = std::to_string(drawn_as);
+  const std::string to = std::to_string(index);
+  std::string out = svg_text;
+  // Ids are "p<k>" and "p<k>_..." (pattern_dot), and Graphviz's "a_p<k>_..."
+  // for their anchors; the title is the graph's name.
+  replace_all(out, "id=\"p" + from + "\"", "id=\"p" + to + "\"");
+  replace_all(out, "id=\"p" + from + "_", "id=\"p" + to + "_");
+  // The anchors of tooltips and links: "a_" and the id of their element.
+  replace_all(out, "id=\"a_p" + from + "_", "id=\"a_p" + to + "_");
+  replace_all(out, "<title>pattern_" + from + "</title>", "<title>pattern_" + to + "</title>");
+  replace_all(out, "<!-- Title: pattern_" + from + " ", "<!-- Title: pattern_" + to + " ");
+  return out;
 }
 
 std::string inline_svg(const std::string& svg_text) {

@@ -61,6 +61,9 @@ struct Pattern {
   // pattern with any has no exact score.
   std::vector<std::vector<std::int64_t>> undetermined;
   std::size_t total_undetermined() const;
+  // No other reported pattern that holds this one as a proper subgraph has
+  // the same exact graphs (closed_patterns.h).
+  bool closed = true;
   // Found by the refinement (--refine), not by the run: no search graphs,
   // score or rank (`rank` 0).
   bool refined = false;

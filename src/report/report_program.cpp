@@ -3,13 +3,18 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 #include <filesystem>
 #include <sstream>
+#include <map>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include "eval/good_pair_evaluation.h"
 #include "report/class_table.h"
+#include "report/closed_patterns.h"
 #include "report/data_graphs.h"
 #include "report/exact_support.h"
 
@@ -168,6 +173,7 @@ Report load_report(const Report_options& options, std::ostream& err) {
   }
   add_exact_support(report, sets, function, good_pair_file, options.dummy_labels,
                     options.exact_budget != 0 ? &undetermined : nullptr);
+  mark_closed_patterns(report, options.threads);
   return report;
 }
 
@@ -178,6 +184,25 @@ std::string text_of(void (*writer)(std::ostream&, const Report&), const Report& 
   writer(out, report);
   return out.str();
 }
+
+// Runs `work(k)` for k in [0, count) on `threads` threads (0: every core).
+template <class Work>
+void parallel_for(std::size_t count, unsigned threads, const Work& work) {
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  threads = static_cast<unsigned>(std::min<std::size_t>(threads, count));
+  std::atomic<std::size_t> next{0};
+  const auto worker = [&] {
+    for (std::size_t k = next++; k < count; k = next++) work(k);
+  };
+  std::vector<std::jthread> others;
+  for (unsigned t = 1; t < threads; ++t) others.emplace_back(worker);
+  worker();
+}
+
+// Up to this many patterns every one is drawn; beyond, only those on the
+// page's first page (html_page.h): a page of thousands of drawings is slow
+// to make and to open, and the reader looks at the best patterns first.
+constexpr std::size_t kDrawEveryPatternUpTo = 1000;
 
 void write_report(const Report& report, const Report_options& options, const fs::path& out_dir, std::ostream& err) {
   Staged_output output(out_dir);
@@ -195,23 +220,41 @@ void write_report(const Report& report, const Report_options& options, const fs:
 
   const fs::path drawings_dir = output.staged("patterns");
   fs::create_directory(drawings_dir);
-  std::vector<Pattern_drawing> drawings;
-  std::vector<fs::path> dot_files;
-  std::vector<std::size_t> dot_drawn;  // positions in report.patterns of the patterns Graphviz draws
-  for (const Pattern& pattern : report.patterns) {
-    const std::string name = "pattern_" + std::to_string(pattern.index);
-    // Chemistry patterns are drawn by RDKit, as structure formulas; the others by Graphviz.
-    if (const auto svg = chemistry_svg(pattern)) {
-      output.write("patterns/" + name + ".svg", *svg);
-      drawings.push_back({inline_svg(*svg), ""});
-      continue;
-    }
-    dot_drawn.push_back(drawings.size());
-    drawings.push_back({"", pattern_dot(pattern, report.directed)});
-    dot_files.push_back(drawings_dir / (name + ".dot"));
-    output.write("patterns/" + name + ".dot", drawings.back().dot);
+  const std::size_t count = report.patterns.size();
+  std::vector<bool> wanted(count, count <= kDrawEveryPatternUpTo);
+  if (count > kDrawEveryPatternUpTo) {
+    for (const std::size_t p : first_page_patterns(report)) wanted[p] = true;
   }
-  const Render_outcome rendered = render_svgs(options.dot_program, dot_files);
+  // Every non-chemistry pattern keeps its DOT file; each shape is drawn once,
+  // as the first wanted pattern of that shape.
+  std::vector<Pattern_drawing> drawings(count);
+  std::vector<std::size_t> drawn_as(count, count);
+  std::map<std::string, std::size_t> shapes;
+  std::vector<std::size_t> chemistry_shapes;
+  std::vector<std::size_t> dot_shapes;
+  for (std::size_t p = 0; p < count; ++p) {
+    const Pattern& pattern = report.patterns[p];
+    const std::string name = "pattern_" + std::to_string(pattern.index);
+    const bool chemistry = pattern.smarts.has_value();
+    if (!chemistry) {
+      drawings[p].dot = pattern_dot(pattern, report.directed);
+      drawings[p].dot_file = "patterns/" + name + ".dot";
+      output.write(drawings[p].dot_file, drawings[p].dot);
+    }
+    if (!wanted[p]) continue;
+    drawings[p].drawn = true;
+    const auto [shape, fresh] = shapes.emplace(shape_key(pattern), p);
+    drawn_as[p] = shape->second;
+    if (fresh) (chemistry ? chemistry_shapes : dot_shapes).push_back(p);
+  }
+
+  // Chemistry patterns by RDKit, in this process; the others by Graphviz.
+  std::vector<std::optional<std::string>> chemistry(count);
+  parallel_for(chemistry_shapes.size(), options.threads,
+               [&](std::size_t k) { chemistry[chemistry_shapes[k]] = chemistry_svg(report.patterns[chemistry_shapes[k]]); });
+  std::vector<fs::path> dot_files;
+  for (const std::size_t p : dot_shapes) dot_files.push_back(output.staged(drawings[p].dot_file));
+  const Render_outcome rendered = render_svgs(options.dot_program, dot_files, options.threads);
   if (rendered.program_missing && !dot_files.empty()) {
     err << "murex-report: warning: cannot run '" << options.dot_program
         << "' (Graphviz); the drawings stay DOT files and the page shows their text\n";
@@ -219,12 +262,28 @@ void write_report(const Report& report, const Report_options& options, const fs:
     err << "murex-report: warning: '" << options.dot_program << "' drew no SVG for " << rendered.failed
         << " patterns; the page shows their DOT text\n";
   }
+  std::vector<std::optional<std::string>> dot_svgs(count);
   if (!rendered.program_missing) {
-    for (std::size_t k = 0; k < dot_files.size(); ++k) {
-      fs::path svg = dot_files[k];
+    for (const std::size_t p : dot_shapes) {
+      fs::path svg = output.staged(drawings[p].dot_file);
       svg.replace_extension(".svg");
-      if (fs::exists(svg)) drawings[dot_drawn[k]].svg = inline_svg(read_whole_file(svg));
+      if (fs::exists(svg)) dot_svgs[p] = read_whole_file(svg);
     }
+  }
+  for (std::size_t p = 0; p < count; ++p) {
+    if (!drawings[p].drawn) continue;
+    const std::size_t first = drawn_as[p];
+    const Pattern& pattern = report.patterns[p];
+    const std::string file = "patterns/pattern_" + std::to_string(pattern.index) + ".svg";
+    std::optional<std::string> svg;
+    if (chemistry[first]) {
+      svg = chemistry[first];
+    } else if (dot_svgs[first]) {
+      svg = renumbered_svg(*dot_svgs[first], report.patterns[first].index, pattern.index);
+    }
+    if (!svg) continue;
+    if (first != p || chemistry[first]) output.write(file, *svg);
+    drawings[p].svg = inline_svg(*svg);
   }
 
   std::ostringstream page;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "report/report_error.h"
+#include "report/report_interrupt.h"
+#include "run/interrupt.h"
 
 namespace murex::report {
 
@@ -16,13 +18,19 @@ Staged_output::Staged_output(const fs::path& out_dir) : out_dir_(out_dir) {
   fs::create_directories(out_dir_, ec);
   if (ec || !fs::is_directory(out_dir_)) throw Report_error(out_dir_.string(), "cannot create the output folder");
   std::string pattern = (out_dir_ / ".murex-report-XXXXXX").string();
+  // Made and registered with interrupts held: an interrupt removes it.
+  const Interrupts_held held;
   if (mkdtemp(pattern.data()) == nullptr) throw Report_error(out_dir_.string(), "cannot write in the output folder");
   staging_ = pattern;
+  set_interrupted_staging(staging_.c_str());
 }
 
 Staged_output::~Staged_output() {
+  if (staging_.empty()) return;
+  const Interrupts_held held;
+  set_interrupted_staging(nullptr);
   std::error_code ignored;
-  if (!staging_.empty()) fs::remove_all(staging_, ignored);
+  fs::remove_all(staging_, ignored);
 }
 
 void Staged_output::write(const std::string& name, const std::string& content) const {
@@ -34,6 +42,9 @@ void Staged_output::write(const std::string& name, const std::string& content) c
 }
 
 void Staged_output::commit(const std::string& last) {
+  // Once the first file moves, an interrupt waits until the last one has:
+  // the output folder holds the whole previous report or the whole new one.
+  const Interrupts_held held;
   std::vector<fs::path> entries;
   for (const auto& entry : fs::directory_iterator(staging_)) {
     if (entry.path().filename() != last) entries.push_back(entry.path());
@@ -50,6 +61,7 @@ void Staged_output::commit(const std::string& last) {
     if (!ec) fs::rename(from, to, ec);
     if (ec) throw Report_error(to.string(), "cannot be replaced: " + ec.message());
   }
+  set_interrupted_staging(nullptr);
   std::error_code ignored;
   fs::remove_all(staging_, ignored);
   staging_.clear();

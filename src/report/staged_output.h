@@ -3,7 +3,9 @@
 // folder inside the output folder, and only `commit` moves them to their
 // final names (report.html last), each by one rename. A run that stops
 // before `commit` removes the staging folder and leaves earlier results
-// untouched, so nothing half-written ever looks complete.
+// untouched, so nothing half-written ever looks complete. An interrupt
+// removes the staging folder too (report_interrupt.h), and waits while
+// `commit` moves the files.
 
 #include <filesystem>
 #include <string>

@@ -165,7 +165,7 @@ void write_patterns_json(std::ostream& out, const Report& report) {
       }
       out << "}";
     }
-    out << "\n      ]\n    }";
+    out << "\n      ],\n      \"closed\": " << (pattern.closed ? "true" : "false") << "\n    }";
   }
   out << "\n  ]\n}\n";
 }
@@ -188,6 +188,7 @@ void write_patterns_csv(std::ostream& out, const Report& report) {
     for (std::size_t c = 0; c < report.classes.size(); ++c) header.push_back("undetermined_" + std::to_string(c));
   }
   if (report.refinement) header.push_back("refined");
+  header.push_back("closed");
   write_row(out, header);
   for (const Pattern& pattern : report.patterns) {
     std::vector<std::string> row = {
@@ -223,6 +224,7 @@ void write_patterns_csv(std::ostream& out, const Report& report) {
       for (const auto& graphs : pattern.undetermined) row.push_back(numbers_text(graphs, " "));
     }
     if (report.refinement) row.push_back(pattern.refined ? "true" : "false");
+    row.push_back(pattern.closed ? "true" : "false");
     write_row(out, row);
   }
 }

@@ -5,6 +5,8 @@
 // class). Every pattern carries both graph sets: the search's ("support",
 // "graphs", "score", as good_pair.out has them) and the exact ones
 // ("exact_support", "exact_graphs", "exact_score": every graph containing it).
+// Last comes "closed" (true or false, closed_patterns.h), in patterns.json
+// after "classes" and as the last column of patterns.csv.
 
 #include <ostream>
 

@@ -9,8 +9,11 @@ namespace {
 
 // Written only while both signals are held back, read by the handler.
 const char* volatile interrupted_temporary = nullptr;
+void (*volatile interrupt_cleanup)() = nullptr;
 
 void end_on_interrupt(int) {
+  void (*const cleanup)() = interrupt_cleanup;
+  if (cleanup != nullptr) cleanup();
   const char* temporary = interrupted_temporary;
   if (temporary != nullptr) ::unlink(temporary);
   if (::write(STDERR_FILENO, kInterruptedMessage, sizeof kInterruptedMessage - 1) < 0) {
@@ -51,5 +54,7 @@ Interrupts_held::~Interrupts_held() {
 }
 
 void set_interrupted_temporary(const char* path) { interrupted_temporary = path; }
+
+void set_interrupt_cleanup(void (*cleanup)()) { interrupt_cleanup = cleanup; }
 
 }  // namespace murex

@@ -47,4 +47,11 @@ class Interrupts_held {
 // Interrupts_held is alive.
 void set_interrupted_temporary(const char* path);
 
+// Registers work the handler does first, before it removes the temporary and
+// writes the message (nullptr: none): the companions end their child
+// processes and remove their staging folders there. It runs inside the
+// signal handler, so it must use only async-signal-safe calls. murex itself
+// registers none.
+void set_interrupt_cleanup(void (*cleanup)());
+
 }  // namespace murex

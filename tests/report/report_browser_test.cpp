@@ -103,8 +103,17 @@ TEST_F(Report_browser, LoadsWithoutErrorsAndShowsEveryPatternBestFirst) {
   EXPECT_NE(dom.find("<pre id=\"script-errors\"></pre>"), std::string::npos);
   EXPECT_NE(dom.find("data-sorted=\"score\""), std::string::npos);
   // Scores 0.5, 0.5, then 0.25 for the rest: ties keep the file order.
-  EXPECT_EQ(row_order(dom), (std::vector<int>{2, 3, 1, 4, 5, 6, 7, 8}));
+  // Patterns 4 and 5 are not closed: hidden until asked for.
+  EXPECT_EQ(row_order(dom), (std::vector<int>{2, 3, 1, 6, 7, 8}));
+  EXPECT_NE(dom.find("data-matching=\"6\""), std::string::npos);
   EXPECT_NE(dom.find("[#6](-[#7])=[#8]"), std::string::npos);
+  // Every shown pattern got its drawing.
+  std::size_t drawn = 0;
+  for (std::size_t at = dom.find("<td class=\"drawing\"><svg"); at != std::string::npos;
+       at = dom.find("<td class=\"drawing\"><svg", at + 1)) {
+    ++drawn;
+  }
+  EXPECT_EQ(drawn, 6u);
 }
 
 TEST_F(Report_browser, SortsBySupportAndBack) {
@@ -114,11 +123,17 @@ TEST_F(Report_browser, SortsBySupportAndBack) {
   };
   const std::vector<Sort_case> cases = {
       // Support in inactive.txt: patterns 3 and 1 hold one graph; then by score.
-      {"#sort=support-1", {3, 1, 2, 4, 5, 6, 7, 8}},
+      {"#sort=support-1&show=all", {3, 1, 2, 4, 5, 6, 7, 8}},
       // Support in active.txt: pattern 2 holds both graphs; then by score.
-      {"#sort=support-0", {2, 3, 4, 5, 6, 7, 8, 1}},
-      {"#sort=pattern", {1, 2, 3, 4, 5, 6, 7, 8}},
-      {"?sort=score", {2, 3, 1, 4, 5, 6, 7, 8}},
+      {"#sort=support-0&show=all", {2, 3, 4, 5, 6, 7, 8, 1}},
+      {"#sort=pattern&show=all", {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"?sort=score&show=all", {2, 3, 1, 4, 5, 6, 7, 8}},
+      {"#sort=pattern", {1, 2, 3, 6, 7, 8}},
+      // Filters: text in labels or SMARTS (all words), least exact support.
+      {"#show=all&text=%23" "7%5D%3D", {5, 7}},
+      {"#text=nothing-like-this", {}},
+      // Pages of three rows.
+      {"#show=all&sort=pattern&rows=3&page=2", {4, 5, 6}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fragment);

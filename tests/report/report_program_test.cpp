@@ -52,22 +52,22 @@ TEST(Report_program, ChemistryRunWithMapping) {
             "pattern,rank,score,node_count,nodes,links,smarts,total_support,support_0,fraction_0,graphs_0,sources_0,"
             "support_1,fraction_1,graphs_1,sources_1,exact_rank,exact_score,total_exact_support,exact_support_0,"
             "exact_fraction_0,exact_graphs_0,exact_sources_0,exact_support_1,exact_fraction_1,exact_graphs_1,"
-            "exact_sources_1\r\n"
-            "1,3,0.25,2,C C,1-2:single,[#6]-[#6],1,0,0,,,1,0.5,1,ethane,3,0.25,1,0,0,,,1,0.5,1,ethane\r\n"
+            "exact_sources_1,closed\r\n"
+            "1,3,0.25,2,C C,1-2:single,[#6]-[#6],1,0,0,,,1,0.5,1,ethane,3,0.25,1,0,0,,,1,0.5,1,ethane,true\r\n"
             "2,1,0.5,2,C N,1-2:single,[#6]-[#7],2,2,1,1 2,\"nitromethane, \"\"NM\"\"; formamide\",0,0,,,1,0.5,2,2,1,1 2,"
-            "\"nitromethane, \"\"NM\"\"; formamide\",0,0,,\r\n"
+            "\"nitromethane, \"\"NM\"\"; formamide\",0,0,,,true\r\n"
             "3,2,0.5,2,C O,1-2:double,[#6]=[#8],2,1,0.5,2,formamide,1,0.5,2,formaldehyde <HCHO>,2,0.5,2,1,0.5,2,formamide,1,"
-            "0.5,2,formaldehyde <HCHO>\r\n"
+            "0.5,2,formaldehyde <HCHO>,true\r\n"
             "4,4,0.25,2,N O,1-2:single,[#7]-[#8],1,1,0.5,1,\"nitromethane, \"\"NM\"\"\",0,0,,,4,0.25,1,1,0.5,1,"
-            "\"nitromethane, \"\"NM\"\"\",0,0,,\r\n"
+            "\"nitromethane, \"\"NM\"\"\",0,0,,,false\r\n"
             "5,5,0.25,2,N O,1-2:double,[#7]=[#8],1,1,0.5,1,\"nitromethane, \"\"NM\"\"\",0,0,,,5,0.25,1,1,0.5,1,"
-            "\"nitromethane, \"\"NM\"\"\",0,0,,\r\n"
+            "\"nitromethane, \"\"NM\"\"\",0,0,,,false\r\n"
             "6,6,0.25,3,C N O,1-2:single 2-3:single,[#6]-[#7]-[#8],1,1,0.5,1,\"nitromethane, \"\"NM\"\"\",0,0,,,6,0.25,1,1,"
-            "0.5,1,\"nitromethane, \"\"NM\"\"\",0,0,,\r\n"
+            "0.5,1,\"nitromethane, \"\"NM\"\"\",0,0,,,true\r\n"
             "7,7,0.25,3,C N O,1-2:single 2-3:double,[#6]-[#7]=[#8],1,1,0.5,1,\"nitromethane, \"\"NM\"\"\",0,0,,,7,0.25,1,1,"
-            "0.5,1,\"nitromethane, \"\"NM\"\"\",0,0,,\r\n"
+            "0.5,1,\"nitromethane, \"\"NM\"\"\",0,0,,,true\r\n"
             "8,8,0.25,3,C N O,1-2:single 1-3:double,[#6](-[#7])=[#8],1,1,0.5,2,formamide,0,0,,,8,0.25,1,1,0.5,2,formamide,0,0,,"
-            "\r\n");
+            ",true\r\n");
   EXPECT_EQ(read_file(out / "occurrences.csv"),
             "class,class_file,graph_number,source_index,source_id,pattern_1,pattern_2,pattern_3,pattern_4,pattern_5,"
             "pattern_6,pattern_7,pattern_8\r\n"
@@ -128,7 +128,7 @@ TEST(Report_program, ClassFilesFromTheCommandLine) {
   EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
             "pattern,rank,score,node_count,nodes,links,smarts,total_support,support_0,fraction_0,graphs_0,"
             "support_1,fraction_1,graphs_1,exact_rank,exact_score,total_exact_support,exact_support_0,exact_fraction_0,"
-            "exact_graphs_0,exact_support_1,exact_fraction_1,exact_graphs_1");
+            "exact_graphs_0,exact_support_1,exact_fraction_1,exact_graphs_1,closed");
   const auto rows = parse_csv(csv);
   const auto mapped_rows = parse_csv(read_file(scratch.path() / "by-map" / "patterns.csv"));
   ASSERT_EQ(rows.size(), mapped_rows.size());
@@ -161,9 +161,10 @@ TEST(Report_program, DirectedRun) {
   EXPECT_NE(dot.find("n1 -> n3 [id=\"p7_e2\", label=\"\\\"q\\\"\"];"), std::string::npos);
   EXPECT_NE(dot.find("n1 [id=\"p7_n1\", label=\"a,b\""), std::string::npos);
 
+  // The page's data: label names as JSON strings in which no '<' can end the script.
   const std::string html = read_file(out / "report.html");
-  EXPECT_NE(html.find("<span class=\"link-label\">&lt;x&gt;</span>"), std::string::npos);
-  EXPECT_NE(html.find("<span class=\"node-label\">c&amp;d</span>"), std::string::npos);
+  EXPECT_NE(html.find("\"links\":[[1,2,\"\\u003cx>\"],[1,3,\"\\\"q\\\"\"]]"), std::string::npos);
+  EXPECT_NE(html.find("\"nodes\":[\"a,b\",\"a,b\",\"c&d\"]"), std::string::npos);
   EXPECT_EQ(html.find("<x>"), std::string::npos);
 }
 
