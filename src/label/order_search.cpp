@@ -111,6 +111,8 @@ bool Order_search::fits_any_numbering() const {
 // keeps or offers more states than the budget allows, or the kept states
 // summed over the steps exceed it.
 bool Order_search::search(Canonical_label& result, bool bounded) {
+  // One state per step comes free: a pattern is never too large for the budget.
+  const std::size_t work_limit = budget_.work + n_;
   fixed_ = 0;
   group_ = 0;
   set_up_classes();
@@ -135,9 +137,9 @@ bool Order_search::search(Canonical_label& result, bool bounded) {
       } else {
         one_candidate(o);
       }
-      if (bounded && work_ > budget_.work) return false;
+      if (bounded && work_ > work_limit) return false;
     }
-    if (bounded && (children_.size() > budget_.states || states_.size() > budget_.states || work_ > budget_.work)) {
+    if (bounded && (children_.size() > budget_.states || states_.size() > budget_.states || work_ > work_limit)) {
       return false;
     }
     if (several) {
@@ -153,7 +155,7 @@ bool Order_search::search(Canonical_label& result, bool bounded) {
     if (states_.empty()) MUREX_INTERNAL_ERROR();
     work_ += states_.size();
     peak_ = std::max(peak_, std::max(states_.size(), children_.size()));
-    if (bounded && work_ > budget_.work) return false;
+    if (bounded && work_ > work_limit) return false;
     if (fixed_ == n_) {
       result.code() = encode(states_.front());
       return true;

@@ -84,9 +84,10 @@ class Order_search {
   // `direct_orders` orders is searched as numbered, unbounded (it cannot
   // keep more states than that). Any other pattern is searched in its
   // refined order, at most `states` kept states or tied candidates at one
-  // step and at most `work` units in all: a unit is a state kept after a
-  // step, a candidate judged against another one when links into blocks
-  // decide, or a search for a map between two tied candidates.
+  // step and at most `work` units in all beyond one per position: a unit is
+  // a state kept after a step, a candidate judged against another one when
+  // links into blocks decide, or a search for a map between two tied
+  // candidates.
   struct Budget {
     std::size_t direct_orders;
     std::size_t states;

@@ -75,25 +75,28 @@ const std::vector<std::int32_t>& Refined_order::find(const Pattern_links& links,
 // nodes not carried onto a node tried before is individualised in turn.
 void Refined_order::explore(const Cell_partition& parent) {
   Cell_partition p = parent;
+  // Cells only split, so those before `start` stay single nodes.
+  std::uint32_t start = 0;
   for (;;) {
     if (p.discrete()) {
       leaf(p);
       return;
     }
-    std::uint32_t start = 0;
     while (p.cell_end(start) - start == 1) start = p.cell_end(start);
     const std::uint32_t end = p.cell_end(start);
     // A cell of twins: every order of them is carried onto every other, so
-    // one is individualised without a choice.
+    // they are individualised one after another without a choice (their
+    // cells stay cells of twins).
     bool twins = true;
     const std::int32_t first = p.node_at(start);
     for (std::uint32_t k = start + 1; k < end && twins; ++k) twins = (*twin_)[as_index(p.node_at(k))] == (*twin_)[as_index(first)];
     if (!twins) break;
-    symmetry_->individualize(p, first);
+    std::vector<std::int32_t>& nodes = twin_nodes_;
+    nodes.clear();
+    for (std::uint32_t k = start; k + 1 < end; ++k) nodes.push_back(p.node_at(k));
+    for (const std::int32_t x : nodes) symmetry_->individualize(p, x);
   }
 
-  std::uint32_t start = 0;
-  while (p.cell_end(start) - start == 1) start = p.cell_end(start);
   const std::uint32_t end = p.cell_end(start);
   const std::size_t size = end - start;
   std::vector<std::int32_t> cell(size);

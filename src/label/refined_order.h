@@ -63,6 +63,7 @@ class Refined_order {
   std::vector<Code_entry> code_;
   std::vector<std::uint32_t> position_;
   std::vector<std::int32_t> map_;
+  std::vector<std::int32_t> twin_nodes_;
   bool have_best_ = false;
   std::size_t leaves_ = 0;
 };

@@ -123,16 +123,20 @@ class Chain_families_test : public ::testing::TestWithParam<bool> {
 TEST_P(Chain_families_test, SmallMembersGetThePlainLabel) {
   std::mt19937 rng(91u + (directed() ? 1u : 0u));
   Order_search search(directed());
+  int refined = 0;
   for (const Named& c : small_cases()) {
     SCOPED_TRACE(c.name);
     const Canonical_label reference = plain(c.pattern);
     expect_equal(label(search, c.pattern), reference);
     EXPECT_NE(search.last_route(), Order_search::Route::fallback);
+    refined += search.last_route() == Order_search::Route::refined ? 1 : 0;
     for (int k = 0; k < 3; ++k) {
       expect_equal(label(search, label_test::renumbered(c.pattern, random_permutation(c.pattern.node_count(), rng), rng)),
                    reference);
     }
   }
+  // Most of them are searched in their refined order.
+  EXPECT_GT(refined, 6);
 }
 
 // Every numbering takes the same way to the same label, and the search never
@@ -149,7 +153,7 @@ TEST_P(Chain_families_test, LargeMembersAreTheSameInEveryNumbering) {
     const std::size_t work = search.last_work();
     fallbacks += route == Order_search::Route::fallback ? 1 : 0;
     if (route != Order_search::Route::fallback) {
-      EXPECT_LE(search.last_work(), budget.work);
+      EXPECT_LE(search.last_work(), budget.work + static_cast<std::size_t>(c.pattern.node_count()));
       EXPECT_LE(search.last_peak(), budget.states);
     }
     for (int k = 0; k < 3; ++k) {
