@@ -108,8 +108,8 @@ bool Order_search::fits_any_numbering() const {
 }
 
 // The order search proper on links_; with `bounded`, false as soon as a step
-// keeps or offers more states than the budget allows, or the kept states
-// summed over the steps exceed it.
+// keeps or offers more states than the budget allows, or the units of work
+// (see Budget) exceed it.
 bool Order_search::search(Canonical_label& result, bool bounded) {
   // One state per step comes free: a pattern is never too large for the budget.
   const std::size_t work_limit = budget_.work + n_;
