@@ -93,7 +93,7 @@ class Order_search {
     std::size_t states;
     std::size_t work;
   };
-  static constexpr Budget default_budget{1024, 128, 16384};
+  static constexpr Budget default_budget{5040, 128, 16384};
 
   // Which way the last label was found.
   enum class Route {
