@@ -37,6 +37,7 @@
 #include "graph/search_context.h"
 #include "graph/unit_for_chunk.h"
 #include "label/canonical_label_strategy.h"
+#include "label/order_search.h"
 
 // The search that keeps every tied order, as the label tests hold it, and
 // the test patterns.
@@ -199,6 +200,65 @@ MUREX_MOLECULE_BENCH(Molecule::ring_with_hydrogens, false, ->Arg(3)->Arg(4)->Arg
 MUREX_MOLECULE_BENCH(Molecule::ring_with_hydrogens, true, ->Arg(3)->Arg(4)->Arg(6)->Arg(8)->Arg(16)->Arg(33));
 MUREX_MOLECULE_BENCH(Molecule::binary_tree, false, ->DenseRange(1, 6));
 MUREX_MOLECULE_BENCH(Molecule::binary_tree, true, ->DenseRange(1, 6));
+
+// Chain-like families (label_test_patterns.h), whose rare nodes tie until
+// late: the argument is the number of nodes (residues for peptides). The
+// counters say which way the label was found (route: 0 the search as
+// numbered, 1 the search in the refined order, 2 the refined order's code
+// once the search's budget ran out) and the states the search kept.
+enum class Chain { rare_path, peptide, glycine, branched, hetero_ring, ladder };
+
+murex::label_test::Pattern chain_pattern(Chain family, int size) {
+  namespace t = murex::label_test;
+  switch (family) {
+    case Chain::rare_path: return t::rare_label_path(size, {7, 8});
+    case Chain::peptide: return t::peptide(size, true);
+    case Chain::glycine: return t::peptide(size, false);
+    case Chain::branched: return t::branched_chain(size - size / 5, 4);
+    case Chain::hetero_ring: return t::ring_with_heteroatoms(size, {5, 9, 7});
+    case Chain::ladder: return t::ladder(size / 2, {3, 7, 5});
+  }
+  return {};
+}
+
+template <Chain family, bool directed>
+void BM_chain_label(benchmark::State& state) {
+  murex::label_test::Label_tables tables;
+  const murex::label_test::Pattern pattern = chain_pattern(family, static_cast<int>(state.range(0)));
+  auto chunk = tables.build(pattern);
+  murex::Order_search search(directed);
+  const std::size_t before = bytes_in_use;
+  bytes_peak = before;
+  {
+    const murex::Canonical_label label = search.run(*chunk);
+    benchmark::DoNotOptimize(label.code().entries().data());
+  }
+  state.counters["peak_bytes"] = static_cast<double>(bytes_peak - before);
+  state.counters["route"] = static_cast<double>(search.last_route());
+  state.counters["work"] = static_cast<double>(search.last_work());
+  for (auto _ : state) {
+    murex::Canonical_label label = search.run(*chunk);
+    benchmark::DoNotOptimize(label.code().entries().data());
+  }
+  state.counters["nodes"] = static_cast<double>(pattern.node_count());
+}
+
+#define MUREX_CHAIN_BENCH(family, directed, ...)                                      \
+  BENCHMARK_TEMPLATE(BM_chain_label, family, directed)->Unit(benchmark::kMillisecond) \
+      __VA_ARGS__
+
+MUREX_CHAIN_BENCH(Chain::rare_path, false, ->Arg(24)->Arg(40)->Arg(56)->Arg(100)->Arg(200));
+MUREX_CHAIN_BENCH(Chain::rare_path, true, ->Arg(24)->Arg(40)->Arg(56)->Arg(100)->Arg(200));
+MUREX_CHAIN_BENCH(Chain::peptide, false, ->Arg(5)->Arg(11)->Arg(20)->Arg(40));
+MUREX_CHAIN_BENCH(Chain::peptide, true, ->Arg(5)->Arg(11)->Arg(20)->Arg(40));
+MUREX_CHAIN_BENCH(Chain::glycine, false, ->Arg(5)->Arg(11)->Arg(20)->Arg(30)->Arg(50));
+MUREX_CHAIN_BENCH(Chain::glycine, true, ->Arg(5)->Arg(11)->Arg(20)->Arg(30)->Arg(50));
+MUREX_CHAIN_BENCH(Chain::branched, false, ->Arg(25)->Arg(50)->Arg(100)->Arg(200));
+MUREX_CHAIN_BENCH(Chain::branched, true, ->Arg(25)->Arg(50)->Arg(100)->Arg(200));
+MUREX_CHAIN_BENCH(Chain::hetero_ring, false, ->Arg(24)->Arg(50)->Arg(100)->Arg(200));
+MUREX_CHAIN_BENCH(Chain::hetero_ring, true, ->Arg(24)->Arg(50)->Arg(100)->Arg(200));
+MUREX_CHAIN_BENCH(Chain::ladder, false, ->Arg(24)->Arg(50)->Arg(100)->Arg(200));
+MUREX_CHAIN_BENCH(Chain::ladder, true, ->Arg(24)->Arg(50)->Arg(100)->Arg(200));
 
 // Up to a star of 1024 leaves, a ring of 256 nodes and a clique of 64 nodes;
 // grids up to about 10 s per call (the largest run once).

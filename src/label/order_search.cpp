@@ -41,12 +41,80 @@ Canonical_label Order_search::run(Graph& graph) {
   graph_ = &graph;
   links_.read(graph, directed_);
   n_ = links_.node_count();
-  fixed_ = 0;
-  group_ = 0;
   symmetry_read_ = false;
+  work_ = 0;
+  peak_ = 0;
+  twins_known_ = false;
+  route_ = Route::direct;
   Canonical_label result;
   if (n_ == 0) return result;
+  original_.resize(n_ + 1);
+  std::iota(original_.begin(), original_.end(), 0);
   group_order(result);
+  if (fits_any_numbering()) {
+    search(result, false);
+    return result;
+  }
+  // The search runs on the pattern renumbered in its refined order, which
+  // is the same for every numbering of the pattern: so is its work, and so
+  // whether it stays within its budget.
+  twin_copy_ = twins_.find(links_);
+  if (!symmetry_) symmetry_ = std::make_unique<Pattern_symmetry>();
+  symmetry_->read(links_);
+  group_ends_.clear();
+  for (const Group& g : groups_) group_ends_.push_back(g.end);
+  const std::vector<std::int32_t> order = refined_.find(links_, *symmetry_, start_, group_ends_, twin_copy_);
+  links_.renumber(order);
+  for (std::size_t k = 0; k < n_; ++k) original_[k + 1] = order[k];
+  // The twin classes carry over: renamed, each by its member's new number.
+  std::vector<std::uint32_t>& number = group_of_;  // free until group_order
+  number.assign(n_ + 1, 0);
+  for (std::size_t k = 0; k < n_; ++k) number[as_index(order[k])] = static_cast<std::uint32_t>(k + 1);
+  renumbered_twin_.assign(n_ + 1, 0);
+  for (std::size_t k = 1; k <= n_; ++k) {
+    renumbered_twin_[k] = static_cast<std::int32_t>(number[as_index(twin_copy_[as_index(original_[k])])]);
+  }
+  twins_known_ = true;
+  result.node_labels().clear();
+  group_order(result);
+  route_ = Route::refined;
+  if (search(result, true)) return result;
+  // Over the budget: the refined order itself, now the numbering.
+  route_ = Route::fallback;
+  std::vector<std::int32_t> identity(n_);
+  std::iota(identity.begin(), identity.end(), 1);
+  result.node_labels().clear();
+  for (std::size_t k = 1; k <= n_; ++k) result.node_labels().push_back(graph_->node_at(original_[k])->get_label());
+  std::vector<Code_entry> entries;
+  shell_code(links_, identity, seen_, entries);
+  result.code() = Code::of_size(code_size(n_, links_.directed()));
+  result.code().assign_entries(std::move(entries));
+  return result;
+}
+
+// Kept states at one step stand for disjoint sets of orders that keep every
+// node in its group, and so do the candidates they offer: neither can
+// outnumber those orders, the product of the factorials of the group sizes.
+// When that product is small the search is cheap on every numbering.
+bool Order_search::fits_any_numbering() const {
+  std::size_t orders = 1;
+  for (const Group& g : groups_) {
+    for (std::size_t k = 2; k <= g.end - g.begin; ++k) {
+      orders *= k;
+      if (orders > budget_.direct_orders) return false;
+    }
+  }
+  return true;
+}
+
+// The order search proper on links_; with `bounded`, false as soon as a step
+// keeps or offers more states than the budget allows, or the units of work
+// (see Budget) exceed it.
+bool Order_search::search(Canonical_label& result, bool bounded) {
+  // One state per step comes free: a pattern is never too large for the budget.
+  const std::size_t work_limit = budget_.work + n_;
+  fixed_ = 0;
+  group_ = 0;
   set_up_classes();
   seen_.assign(n_ + 1, 0);
   seen_at_.resize(n_ + 1);
@@ -69,6 +137,10 @@ Canonical_label Order_search::run(Graph& graph) {
       } else {
         one_candidate(o);
       }
+      if (bounded && work_ > work_limit) return false;
+    }
+    if (bounded && (children_.size() > budget_.states || states_.size() > budget_.states || work_ > work_limit)) {
+      return false;
     }
     if (several) {
       for (std::size_t begin = 0; begin < children_.size();) {
@@ -81,9 +153,12 @@ Canonical_label Order_search::run(Graph& graph) {
     advance();
     // Some candidate of every order passes the filter, and every state stands for orders.
     if (states_.empty()) MUREX_INTERNAL_ERROR();
+    work_ += states_.size();
+    peak_ = std::max(peak_, std::max(states_.size(), children_.size()));
+    if (bounded && work_ > work_limit) return false;
     if (fixed_ == n_) {
       result.code() = encode(states_.front());
-      return result;
+      return true;
     }
   }
 }
@@ -126,7 +201,7 @@ void Order_search::group_order(Canonical_label& result) {
     for (std::size_t k = r.begin; k < r.begin + r.size; ++k) {
       start_.push_back(sequence[k]);
       group_of_[as_index(sequence[k])] = static_cast<std::uint32_t>(groups_.size());
-      result.node_labels().push_back(graph_->node_at(sequence[k])->get_label());
+      result.node_labels().push_back(graph_->node_at(original_[as_index(sequence[k])])->get_label());
     }
     groups_.push_back({begin, static_cast<std::uint32_t>(start_.size()), 0, 0});
   }
@@ -135,7 +210,7 @@ void Order_search::group_order(Canonical_label& result) {
 // Twin classes numbered by their first member in start order, so that the
 // classes of a group are consecutive; member and row ranges per class.
 void Order_search::set_up_classes() {
-  const std::vector<std::int32_t>& twin = twins_.find(links_);
+  const std::vector<std::int32_t>& twin = twins_known_ ? renumbered_twin_ : twins_.find(links_);
   // The number of each class by the member that names it (in_stamp_ is free until the end).
   std::vector<std::uint32_t>& number = in_stamp_;
   number.assign(n_ + 1, none);
@@ -494,6 +569,7 @@ void Order_search::blocks_filter(std::uint32_t state) {
   const Order_state& s = states_[state];
   choices_ = s.frontier;
   const std::size_t m = choices_.size();
+  work_ += m * m;  // every candidate is judged against every other one
   presence_.resize(m);
   choice_keys_.resize(m);
   std::vector<char> alive(m, 1);
@@ -534,7 +610,9 @@ void Order_search::blocks_filter(std::uint32_t state) {
       if (j == i) continue;
       const std::uint32_t v = choices_[j];
       const Class_state& vs = s.classes[v];
-      Presence other;
+      Presence& other = other_presence_;
+      other.in.clear();
+      other.out.clear();
       for (std::uint32_t r = in_begin_[v]; r < in_begin_[v] + vs.in_rows; ++r) other.in.push_back(at(s.rows[r].node));
       for (std::uint32_t r = out_begin_[v]; r < out_begin_[v] + vs.out_rows; ++r) other.out.push_back(at(s.rows[r].node));
       std::sort(other.in.begin(), other.in.end());
@@ -736,6 +814,7 @@ void Order_search::reduce_cell(const Order_state& s, std::size_t begin, std::siz
     child_partition(s, child.cls, mine.partition);
     child_blocks(s, child.cls, mine.block_of);
     bool carried = false;
+    work_ += kept_.size();  // a search for a map per candidate kept
     for (const Kept& kept : kept_) {
       if (!symmetry_->find_automorphism(kept.partition, mine.partition, map_)) continue;
       bool keeps_blocks = true;

@@ -48,6 +48,20 @@
 // differ: the new shell, and at the last position of a group also those
 // entries. Blocks never mix nodes with different links to themselves.
 
+// The work is bounded. Ties that no automorphism explains (a chain whose
+// rare nodes are alike until the chain around them is placed, a peptide)
+// still multiply the kept states, one factor per repeat, and the label is a
+// complete invariant, so no search can avoid that on every pattern. A
+// pattern whose groups allow few orders is searched as numbered: it cannot
+// keep more states than those orders. Any other pattern is first put in its
+// refined order (refined_order.h), which is the same for every numbering of
+// it, and searched in that numbering within a budget of kept states and
+// work; over the budget, its label is the code of the refined order instead.
+// Either way the route depends on the pattern alone, never on its
+// numbering, so isomorphic patterns still get equal labels, and a label of
+// either kind describes its pattern completely, so patterns that are not
+// isomorphic never share one.
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -56,6 +70,7 @@
 #include "label/canonical_label.h"
 #include "label/pattern_links.h"
 #include "label/pattern_symmetry.h"
+#include "label/refined_order.h"
 #include "label/twin_classes.h"
 
 namespace murex {
@@ -65,9 +80,37 @@ class Graph;
 // One search object labels one pattern after another and keeps its storage.
 class Order_search {
  public:
-  explicit Order_search(bool directed) : directed_(directed) {}
+  // The bounds of the search. A pattern whose groups allow at most
+  // `direct_orders` orders is searched as numbered, unbounded (it cannot
+  // keep more states than that). Any other pattern is searched in its
+  // refined order, at most `states` kept states or tied candidates at one
+  // step and at most `work` units in all beyond one per position: a unit is
+  // a state kept after a step, a candidate judged against another one when
+  // links into blocks decide, or a search for a map between two tied
+  // candidates.
+  struct Budget {
+    std::size_t direct_orders;
+    std::size_t states;
+    std::size_t work;
+  };
+  static constexpr Budget default_budget{5040, 128, 16384};
+
+  // Which way the last label was found.
+  enum class Route {
+    direct,    // the search within its budget on the pattern as numbered
+    refined,   // the search within its budget on the pattern in its refined order
+    fallback,  // over the budget: the code of the refined order
+  };
+
+  explicit Order_search(bool directed, Budget budget = default_budget) : directed_(directed), budget_(budget) {}
 
   Canonical_label run(Graph& graph);
+
+  Route last_route() const { return route_; }
+  // The units of work of the last search (the last one tried).
+  std::size_t last_work() const { return work_; }
+  // The most states kept or candidates offered at one step of the last search.
+  std::size_t last_peak() const { return peak_; }
 
  private:
   static constexpr std::uint32_t none = ~std::uint32_t{0};
@@ -137,6 +180,8 @@ class Order_search {
     std::int32_t node;
   };
 
+  bool search(Canonical_label& result, bool bounded);
+  bool fits_any_numbering() const;
   void group_order(Canonical_label& result);
   void set_up_classes();
   void set_up_first_state(Order_state& s) const;
@@ -163,7 +208,17 @@ class Order_search {
   Code encode(const Order_state& s) const;
 
   bool directed_;
+  Budget budget_;
+  Route route_ = Route::direct;
+  std::size_t work_ = 0;
+  std::size_t peak_ = 0;
   Graph* graph_ = nullptr;
+  std::vector<std::int32_t> original_;  // per node of links_: its number in the graph
+  Refined_order refined_;
+  std::vector<std::int32_t> twin_copy_;       // twin classes as numbered in the graph
+  std::vector<std::int32_t> renumbered_twin_;  // the same classes in the refined order
+  bool twins_known_ = false;
+  std::vector<std::uint32_t> group_ends_;
   Pattern_links links_;
   Twin_classes twins_;
   std::size_t n_ = 0;
@@ -215,6 +270,7 @@ class Order_search {
     std::vector<std::uint32_t> out;
   };
   std::vector<Presence> presence_;
+  Presence other_presence_;
   std::vector<std::uint32_t> choices_;
   std::vector<std::vector<Entry>> choice_keys_;
 

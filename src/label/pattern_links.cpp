@@ -11,10 +11,6 @@ void Pattern_links::read(Graph& graph, bool directed) {
   directed_ = directed;
   const auto n = static_cast<std::size_t>(graph.get_node_count());
   node_label_.assign(n + 1, 0);
-  degree_.assign(n + 1, 0);
-  self_.assign(n + 1, 0);
-  into_begin_.assign(n + 2, 0);
-  out_begin_.assign(n + 2, 0);
   for (std::size_t k = 1; k <= n; ++k) {
     node_label_[k] = static_cast<std::uint32_t>(graph.node_at(static_cast<std::int32_t>(k))->get_label()->get_number());
   }
@@ -28,6 +24,31 @@ void Pattern_links::read(Graph& graph, bool directed) {
     units_.push_back({link->get_node1()->get_number(), link->get_node2()->get_number(),
                       static_cast<std::uint32_t>(link->get_label()->get_number())});
   }
+  build();
+}
+
+void Pattern_links::renumber(const std::vector<std::int32_t>& order) {
+  const std::size_t n = node_count();
+  std::vector<std::int32_t> number(n + 1, 0);
+  std::vector<std::uint32_t> labels(n + 1, 0);
+  for (std::size_t k = 0; k < n; ++k) {
+    number[index(order[k])] = static_cast<std::int32_t>(k + 1);
+    labels[k + 1] = node_label_[index(order[k])];
+  }
+  node_label_.swap(labels);
+  for (Pattern_unit& u : units_) {
+    u.from = number[index(u.from)];
+    u.to = number[index(u.to)];
+  }
+  build();
+}
+
+void Pattern_links::build() {
+  const std::size_t n = node_count();
+  degree_.assign(n + 1, 0);
+  self_.assign(n + 1, 0);
+  into_begin_.assign(n + 2, 0);
+  out_begin_.assign(n + 2, 0);
 
   // The last unit of every pair of nodes decides the recorded label: sort the
   // unit indexes by pair, keeping unit order inside a pair, and take the last.

@@ -36,6 +36,9 @@ class Pattern_links {
 
   // Reads every Unit_for_chunk of the graph and passes over other units.
   void read(Graph& graph, bool directed);
+  // Renumbers the nodes: node order[k] becomes node k + 1. The units keep
+  // their order, so every pair keeps the label it records.
+  void renumber(const std::vector<std::int32_t>& order);
 
   std::size_t node_count() const { return node_label_.empty() ? 0 : node_label_.size() - 1; }
   bool directed() const { return directed_; }
@@ -50,6 +53,8 @@ class Pattern_links {
   const std::vector<Pattern_unit>& units() const { return units_; }
 
  private:
+  // Degrees, links to themselves and neighbour lists from the units.
+  void build();
   static std::size_t index(std::int32_t node) { return static_cast<std::size_t>(node); }
   static std::span<const Pattern_neighbour> range(const std::vector<Pattern_neighbour>& all,
                                                    const std::vector<std::uint32_t>& begin, std::int32_t node) {

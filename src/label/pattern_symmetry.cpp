@@ -70,6 +70,28 @@ void Pattern_symmetry::read(const Pattern_links& links) {
   refine(p);
 }
 
+Cell_partition Pattern_symmetry::partition_of(const std::vector<std::int32_t>& order,
+                                              const std::vector<std::uint32_t>& cell_ends) {
+  Cell_partition p;
+  p.nodes_ = order;
+  p.at_.assign(n_ + 1, 0);
+  p.cell_.assign(n_ + 1, 0);
+  p.end_.assign(n_, 0);
+  std::uint32_t start = 0;
+  for (const std::uint32_t end : cell_ends) {
+    for (std::uint32_t k = start; k < end; ++k) {
+      p.at_[as_index(p.nodes_[k])] = k;
+      p.cell_[as_index(p.nodes_[k])] = start;
+    }
+    p.end_[start] = end;
+    enqueue(start);
+    ++p.cells_;
+    start = end;
+  }
+  refine(p);
+  return p;
+}
+
 void Pattern_symmetry::enqueue(std::uint32_t start) {
   if (queued_[start]) return;
   queued_[start] = 1;

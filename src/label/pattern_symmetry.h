@@ -65,6 +65,10 @@ class Pattern_symmetry {
   // The coarsest equitable partition that separates nodes of different
   // label, degree or link to themselves.
   const Cell_partition& base() const { return base_; }
+  // The partition whose cells are the runs of `order` ending at each of
+  // `cell_ends` (one past each cell's last position, ascending, the last
+  // one N), refined until equitable.
+  Cell_partition partition_of(const std::vector<std::int32_t>& order, const std::vector<std::uint32_t>& cell_ends);
 
   // Gives `node` a cell of its own, at the front of the cell it was in, and
   // refines until equitable again.

@@ -116,6 +116,104 @@ inline Pattern binary_tree(int depth) {
   return p;
 }
 
+// Chain-like families: long runs of alike nodes with a few rare ones, whose
+// tied orders multiply when every tie is kept. Node label 1 stands for
+// carbon, 2 for a side group, 3 for nitrogen, 4 for oxygen; link label 1 for
+// a single bond, 2 for a double bond. Links point along the chain.
+
+// The positions (from 1) of the rare nodes of a run of n nodes: one after
+// spacing[0] nodes, the next spacing[1] further on, and so on cyclically.
+inline std::vector<bool> rare_positions(int n, const std::vector<int>& spacing) {
+  std::vector<bool> rare(static_cast<std::size_t>(n + 1), false);
+  std::size_t s = 0;
+  for (int at = spacing[0]; at <= n; at += spacing[++s % spacing.size()]) rare[static_cast<std::size_t>(at)] = true;
+  return rare;
+}
+
+// A path of n carbons with a nitrogen at the given spacing.
+inline Pattern rare_label_path(int n, const std::vector<int>& spacing) {
+  const std::vector<bool> rare = rare_positions(n, spacing);
+  Pattern p;
+  for (int k = 1; k <= n; ++k) p.node_labels.push_back(rare[static_cast<std::size_t>(k)] ? 3 : 1);
+  for (int k = 1; k < n; ++k) p.links.push_back({k, k + 1, 1});
+  return p;
+}
+
+// A ring of n carbons with a nitrogen at the given spacing.
+inline Pattern ring_with_heteroatoms(int n, const std::vector<int>& spacing) {
+  Pattern p = rare_label_path(n, spacing);
+  p.links.push_back({n, 1, 1});
+  return p;
+}
+
+// A chain of n carbons with a side node on every k-th one.
+inline Pattern branched_chain(int n, int k) {
+  Pattern p;
+  for (int c = 1; c <= n; ++c) p.node_labels.push_back(1);
+  for (int c = 1; c < n; ++c) p.links.push_back({c, c + 1, 1});
+  for (int c = k; c <= n; c += k) {
+    p.node_labels.push_back(2);
+    p.links.push_back({c, p.node_count(), 1});
+  }
+  return p;
+}
+
+// A ladder of `rungs` rungs: two paths of carbons joined rung by rung, with
+// a nitrogen on the first path at the given spacing.
+inline Pattern ladder(int rungs, const std::vector<int>& spacing) {
+  const std::vector<bool> rare = rare_positions(rungs, spacing);
+  Pattern p;
+  for (int k = 1; k <= rungs; ++k) p.node_labels.push_back(rare[static_cast<std::size_t>(k)] ? 3 : 1);
+  for (int k = 1; k <= rungs; ++k) p.node_labels.push_back(1);
+  for (int k = 1; k < rungs; ++k) {
+    p.links.push_back({k, k + 1, 1});
+    p.links.push_back({rungs + k, rungs + k + 1, 1});
+  }
+  for (int k = 1; k <= rungs; ++k) p.links.push_back({k, rungs + k, 1});
+  return p;
+}
+
+// A peptide of r residues, heavy atoms only, as a data file of a converted
+// molecule holds it: an amino nitrogen, then per residue its alpha carbon
+// (with a methyl carbon when `side`), its carbonyl carbon with a double
+// bonded oxygen and the next residue's nitrogen; the last carbonyl carbon
+// carries a second oxygen. Glycines (no side) have 4r + 1 nodes, alanines 5r + 1.
+inline Pattern peptide(int residues, bool side) {
+  Pattern p;
+  auto add = [&](int label) {
+    p.node_labels.push_back(label);
+    return p.node_count();
+  };
+  int previous = add(3);
+  for (int r = 0; r < residues; ++r) {
+    const int alpha = add(1);
+    p.links.push_back({previous, alpha, 1});
+    if (side) p.links.push_back({alpha, add(1), 1});
+    const int carbonyl = add(1);
+    p.links.push_back({alpha, carbonyl, 1});
+    p.links.push_back({carbonyl, add(4), 2});
+    previous = add(r + 1 < residues ? 3 : 4);
+    p.links.push_back({carbonyl, previous, 1});
+  }
+  return p;
+}
+
+// The pattern with node k renumbered permutation[k - 1] and its links in
+// another order.
+inline Pattern renumbered(const Pattern& p, const std::vector<int>& permutation, std::mt19937& rng) {
+  Pattern q;
+  q.node_labels.assign(p.node_labels.size(), 0);
+  for (std::size_t k = 0; k < permutation.size(); ++k) {
+    q.node_labels[static_cast<std::size_t>(permutation[k] - 1)] = p.node_labels[k];
+  }
+  for (const Pattern_link& l : p.links) {
+    q.links.push_back({permutation[static_cast<std::size_t>(l.from - 1)], permutation[static_cast<std::size_t>(l.to - 1)],
+                       l.label});
+  }
+  std::shuffle(q.links.begin(), q.links.end(), rng);
+  return q;
+}
+
 // A random molecule-like pattern: a connected skeleton of `heavy` atoms of
 // up to `heavy_kinds` labels (3 and up), a few ring-closing links and up to
 // three hydrogens on each atom; for directed patterns a hydrogen's link
