@@ -30,6 +30,9 @@ void mark_closed_patterns(Report& report, unsigned threads) {
   for (std::size_t p = 0; p < report.patterns.size(); ++p) {
     Pattern& pattern = report.patterns[p];
     pattern.closed = true;
+    // Graphs an --exact-budget left undetermined leave the pattern's graph
+    // set unknown: it is compared with no other and stays marked closed.
+    if (pattern.total_undetermined() != 0) continue;
     std::vector<std::vector<std::int64_t>> sets;
     for (const Class_support& support : pattern.exact) sets.push_back(support.graphs);
     groups[std::move(sets)].push_back(p);
@@ -43,10 +46,11 @@ void mark_closed_patterns(Report& report, unsigned threads) {
       patterns.push_back(report.patterns[p]);
     }
     const Containment_matcher matcher(targets, report.directed);
-    const std::vector<Graph_sets> holders = matcher.containing_all(patterns, threads, [](std::size_t) {});
+    // Patterns are small: no step budget is needed to match them into each other.
+    const std::vector<Exact_sets> holders = matcher.containing_all(patterns, threads, [](std::size_t) {});
     for (std::size_t k = 0; k < members.size(); ++k) {
       Pattern& pattern = report.patterns[members[k]];
-      for (const std::int64_t holder : holders[k][0]) {
+      for (const std::int64_t holder : holders[k].holding[0]) {
         if (properly_larger(patterns[static_cast<std::size_t>(holder - 1)], pattern)) {
           pattern.closed = false;
           break;
