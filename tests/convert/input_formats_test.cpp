@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                                            "class_atleast_7.txt\t2\t3\tmethylamine\n"}},
                     "cd out && murex -c 2 -f class_below_7.txt,class_atleast_7.txt -d 0 -b 5"},
         Format_case{"tsv_by_extension_crlf_values",
-                    {"csv", "@tiny.tsv", "--smiles-column", "smiles", "--class-column", "group"},
+                    {"csv", "@tiny.tsv", "--smiles-column", "smiles", "--class-column", "group", "--allow-many-classes"},
                     {{"class_alcohol.txt", "1 C 2(single)\n2 C 3(single)\n3 O\n"},
                      {"class_aldehyde.txt", "1 C 2(single)\n2 C 3(double)\n3 O\n"},
                      {"graph_map.tsv", std::string(map_heading) + "class_alcohol.txt\t1\t1\tCCO\n"
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"graph_map.tsv", std::string(map_heading) + "class_c.txt\t1\t1\t7\nclass_c.txt\t2\t2\t8\n"}},
                     "cd out && murex -c 1 -f class_c.txt -d 0 -b 5"},
         Format_case{"sdf_gzipped_format_from_inner_name",
-                    {"chem", "@tiny.sdf.gz", "--class-field", "kind"},
+                    {"chem", "@tiny.sdf.gz", "--class-field", "kind", "--allow-many-classes"},
                     {{"class_alcohol.txt", "1 C 2(single)\n2 C 3(single)\n3 O\n"},
                      {"class_aldehyde.txt", "1 C 2(single)\n2 C 3(double)\n3 O\n"},
                      {"class_ion.txt", "1 Na\n"},
@@ -155,6 +155,9 @@ TEST_P(ConvertFormat, WritesExactlyTheExpectedFiles) {
   auto files = files_in(scratch.path() / "out");
   ASSERT_EQ(files.count("murex.ini"), 1u);
   files.erase("murex.ini");
+  // Every conversion writes its class table; the class-table tests check its content.
+  ASSERT_EQ(files.count("classes.tsv"), 1u);
+  files.erase("classes.tsv");
   EXPECT_EQ(files, c.expected);
   const auto out = lines_of(run.out);
   ASSERT_EQ(out.size(), 2u) << run.out;
@@ -186,7 +189,7 @@ TEST(ConvertFormat, GzippedTuFilesGiveTheSameResult) {
   const Run_result plain_run = run_convert(scratch.path(), {"tu", fixture("TINY").string(), "-o", "plain"});
   ASSERT_EQ(plain_run.status, 0) << plain_run.err;
   EXPECT_EQ(files_in(scratch.path() / "out"), files_in(scratch.path() / "plain"));
-  EXPECT_EQ(files_in(scratch.path() / "out").size(), 4u);  // two class files, the map and murex.ini
+  EXPECT_EQ(files_in(scratch.path() / "out").size(), 5u);  // two class files, the map, the class table and murex.ini
 }
 
 // ------------------------------------------------------------------ bad input

@@ -30,6 +30,8 @@ std::size_t count_of(const std::string& text, const std::string& part) {
 void make_info_gain_run(Scratch_dir& scratch) {
   make_run(scratch, "chem", chem_args);
   std::ofstream(scratch.path() / "murex.ini", std::ios::binary | std::ios::app) << "#GEVALFUNC info_gain 0\n";
+  // Run again with the function in place: murex-report refuses a murex.ini changed after the run.
+  ASSERT_EQ(murex::test::run_in(scratch.path(), chem_args).status, 0);
 }
 
 TEST(Report_refine, RefinedPatternsJoinEveryFileMarked) {
@@ -52,7 +54,11 @@ TEST(Report_refine, RefinedPatternsJoinEveryFileMarked) {
   ASSERT_GE(rows.size(), run_rows.size());
   const std::size_t run_patterns = run_rows.size() - 1;
   const std::size_t refined = rows.size() - run_rows.size();
-  EXPECT_EQ(rows[0].back(), "refined");
+  // The refined column comes before the closed one, the last.
+  ASSERT_GE(rows[0].size(), 2u);
+  const std::size_t refined_column = rows[0].size() - 2;
+  EXPECT_EQ(rows[0][refined_column], "refined");
+  EXPECT_EQ(rows[0].back(), "closed");
   EXPECT_EQ(count_of(json, "\"refined\": true"), refined);
   EXPECT_EQ(count_of(json, "\"refined\": false"), run_patterns);
   EXPECT_GT(refined, 0u);
@@ -60,7 +66,7 @@ TEST(Report_refine, RefinedPatternsJoinEveryFileMarked) {
   for (std::size_t r = 1; r < rows.size(); ++r) {
     ASSERT_EQ(rows[r].size(), rows[0].size());
     const bool is_refined = r > run_patterns;
-    EXPECT_EQ(rows[r].back(), is_refined ? "true" : "false");
+    EXPECT_EQ(rows[r][refined_column], is_refined ? "true" : "false");
     // The run's patterns keep their fields, bar the exact ranks the newcomers may take.
     if (!is_refined) {
       for (std::size_t f = 0; f < 8; ++f) EXPECT_EQ(rows[r][f], run_rows[r][f]);
@@ -70,7 +76,7 @@ TEST(Report_refine, RefinedPatternsJoinEveryFileMarked) {
     EXPECT_EQ(rows[r][0], std::to_string(r));
     EXPECT_EQ(rows[r][2], "");
     EXPECT_EQ(rows[r][7], "0");
-    const std::size_t exact_total = rows[0].size() - 1 - 1 - 2 * 4;  // total_exact_support column
+    const std::size_t exact_total = refined_column - 1 - 2 * 4;  // total_exact_support column
     EXPECT_EQ(rows[0][exact_total], "total_exact_support");
     EXPECT_NE(rows[r][exact_total], "0");
   }
