@@ -309,3 +309,11 @@ class _Shield:
         for number, handler in self._saved.items():
             signal.signal(number, handler)
         return False
+
+
+def run_program(name, args, cwd):
+    """Runs one program in the caller's folder `cwd` and returns its standard
+    output and error as text, or raises MurexError with its message; the
+    program and what it started are ended if the caller is interrupted."""
+    with Workspace() as workspace:
+        return workspace.run(name, args, cwd=cwd)
