@@ -214,6 +214,18 @@ std::vector<std::string> field_class_order(const Conversion& conversion, const C
   return ascending_class_values(conversion.graphs);
 }
 
+// The classes of molecules classed by a field or column, what each stands
+// for, and the check that they are classes worth telling apart.
+void set_field_classes(Conversion& conversion, const Convert_options& options) {
+  conversion.class_order = field_class_order(conversion, options);
+  if (options.threshold) {
+    conversion.class_origin[conversion.class_order[0]] = *options.class_field + " < " + options.threshold_text;
+    conversion.class_origin[conversion.class_order[1]] = *options.class_field + " >= " + options.threshold_text;
+  } else if (!options.allow_many_classes) {
+    refuse_many_classes(conversion, *options.class_field);
+  }
+}
+
 Conversion convert_smiles_table(const Convert_options& options, const Warning_sink& warn) {
   Conversion conversion;
   conversion.source = options.inputs.front();
@@ -230,13 +242,7 @@ Conversion convert_smiles_table(const Convert_options& options, const Warning_si
   if (options.class_name) {
     conversion.class_order = {*options.class_name};
   } else {
-    conversion.class_order = field_class_order(conversion, options);
-    if (options.threshold) {
-      conversion.class_origin[conversion.class_order[0]] = *options.class_field + " < " + options.threshold_text;
-      conversion.class_origin[conversion.class_order[1]] = *options.class_field + " >= " + options.threshold_text;
-    } else if (!options.allow_many_classes) {
-      refuse_many_classes(conversion, *options.class_field);
-    }
+    set_field_classes(conversion, options);
   }
   return conversion;
 }
@@ -263,13 +269,7 @@ Conversion convert_molecules(const Convert_options& options, const Warning_sink&
     for (auto& molecule : molecules) conversion.graphs.push_back(std::move(molecule));
   }
   if (options.class_field) {
-    conversion.class_order = field_class_order(conversion, options);
-    if (options.threshold) {
-      conversion.class_origin[conversion.class_order[0]] = *options.class_field + " < " + options.threshold_text;
-      conversion.class_origin[conversion.class_order[1]] = *options.class_field + " >= " + options.threshold_text;
-    } else if (!options.allow_many_classes) {
-      refuse_many_classes(conversion, *options.class_field);
-    }
+    set_field_classes(conversion, options);
   }
   return conversion;
 }

@@ -9,13 +9,6 @@
 namespace murex::convert {
 namespace {
 
-std::string named(const Label_names* names, const std::string& value, const Text_lines& lines, const char* what) {
-  if (names == nullptr) return value;
-  auto name = names->name_of(value);
-  if (!name) lines.fail(std::string(what) + " " + value + " has no name in " + names->source());
-  return *name;
-}
-
 struct Graph_in_progress {
   Converted_graph graph;
   std::map<std::string, std::size_t> node_of;
@@ -56,7 +49,7 @@ class Edge_list_parser {
         if (tokens.size() != 2) lines_.fail("expected \"node label\", found \"" + lines_.line() + "\"");
         const std::size_t node = node_index(current, tokens[0]);
         if (current.labelled[node]) lines_.fail("node " + tokens[0] + " has a label already");
-        current.graph.nodes[node] = named(options_.names.node, tokens[1], lines_, "node label");
+        current.graph.nodes[node] = label_name(options_.names.node, tokens[1], lines_, "node label");
         current.labelled[node] = true;
         any_label_ = true;
         continue;
@@ -67,7 +60,7 @@ class Edge_list_parser {
       const std::size_t a = node_index(current, tokens[0]);
       const std::size_t b = node_index(current, tokens[1]);
       const std::string label =
-          tokens.size() == 3 ? named(options_.names.edge, tokens[2], lines_, "edge label") : std::string(unlabelled_link);
+          tokens.size() == 3 ? label_name(options_.names.edge, tokens[2], lines_, "edge label") : std::string(unlabelled_link);
       const bool reversed = !options_.directed && b < a;
       if (!current.links.emplace(reversed ? b : a, reversed ? a : b, label).second) {
         ++repeats;
@@ -107,7 +100,7 @@ class Edge_list_parser {
       if (options_.node_labels != nullptr) {
         const auto given = options_.node_labels->find(name);
         if (given != options_.node_labels->end()) {
-          label = named(options_.names.node, given->second, lines_, "node label");
+          label = label_name(options_.names.node, given->second, lines_, "node label");
           labelled = true;
           any_label_ = true;
         }

@@ -9,13 +9,6 @@
 namespace murex::convert {
 namespace {
 
-std::string named(const Label_names* names, const std::string& value, const Text_lines& lines, const char* what) {
-  if (names == nullptr) return value;
-  auto name = names->name_of(value);
-  if (!name) lines.fail(std::string(what) + " " + value + " has no name in " + names->source());
-  return *name;
-}
-
 struct Pending_edge {
   std::string a;
   std::string b;
@@ -46,7 +39,7 @@ class Gspan_parser {
         if (tokens.size() != 3) lines_.fail("expected \"v id label\", found \"" + lines_.line() + "\"");
         auto& graph = current();
         if (!node_of_.emplace(tokens[1], graph.nodes.size()).second) lines_.fail("node " + tokens[1] + " given twice");
-        graph.nodes.push_back(named(names_.node, tokens[2], lines_, "node label"));
+        graph.nodes.push_back(label_name(names_.node, tokens[2], lines_, "node label"));
         continue;
       }
       if (tokens[0] == "e") {
@@ -55,7 +48,7 @@ class Gspan_parser {
         }
         current();
         const std::string label =
-            tokens.size() == 4 ? named(names_.edge, tokens[3], lines_, "edge label") : std::string(unlabelled_link);
+            tokens.size() == 4 ? label_name(names_.edge, tokens[3], lines_, "edge label") : std::string(unlabelled_link);
         pending_.push_back({tokens[1], tokens[2], label, lines_.number()});
         continue;
       }
@@ -130,7 +123,7 @@ void assign_gspan_classes(std::vector<Converted_graph>& graphs, std::istream& in
     }
     by_id = tokens.size() == 2;
     if (*by_id && !repeated_id.empty()) lines.fail("graph id " + repeated_id + " names several graphs");
-    const std::string value = named(names.graph_class, tokens[0], lines, "class");
+    const std::string value = label_name(names.graph_class, tokens[0], lines, "class");
     if (!*by_id) {
       if (position == graphs.size()) {
         lines.fail("more class lines than the " + std::to_string(graphs.size()) + " graphs");

@@ -103,4 +103,11 @@ std::optional<std::string> Label_names::name_of(const std::string& value) const 
   return found->second;
 }
 
+std::string label_name(const Label_names* names, const std::string& value, const Text_lines& lines, const char* what) {
+  if (names == nullptr) return value;
+  auto name = names->name_of(value);
+  if (!name) lines.fail(std::string(what) + " " + value + " has no name in " + names->source());
+  return *name;
+}
+
 }  // namespace murex::convert

@@ -16,6 +16,8 @@
 
 namespace murex::convert {
 
+class Text_lines;
+
 class Label_names {
  public:
   enum class Section { node, edge, graph_class };
@@ -41,5 +43,10 @@ struct Label_name_set {
   const Label_names* edge = nullptr;
   const Label_names* graph_class = nullptr;
 };
+
+// The name `names` gives `value` (the value itself when there are no
+// names); a value without a name fails `lines` at its current line, saying
+// what it is ("node label", "edge label").
+std::string label_name(const Label_names* names, const std::string& value, const Text_lines& lines, const char* what);
 
 }  // namespace murex::convert
