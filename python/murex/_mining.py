@@ -35,6 +35,8 @@ class Pattern:
     smarts         a SMARTS query for chemistry patterns, else None
     svg            the drawing (SVG text), or None (mine(draw=False))
     number         the pattern's number in the run (its column in murex-match)
+    closed         True when no larger reported pattern has the same exact
+                   graphs (True when the run's patterns.json does not say)
     """
 
     def __init__(self, record, classes, member_of, svg, codec=None, directed=False):
@@ -48,6 +50,7 @@ class Pattern:
         self.nodes = [node(label) for label in record["nodes"]]
         self.links = [(entry["from"] - 1, entry["to"] - 1, link(entry["label"])) for entry in record["links"]]
         self.smarts = record["smarts"]
+        self.closed = bool(record.get("closed", True))
         self.svg = svg
         self.directed = directed
         self.support = {}
@@ -112,10 +115,32 @@ class Patterns(list):
         return Patterns([self[k] for k in columns], self.classes, self.directed, self.kind,
                         json.dumps(data, indent=1), self.keep_hydrogens, occurrences, self.codec)
 
-    def best(self, count=10, exact=True):
-        """The `count` best patterns, by exact score (or the search's score)."""
+    def distinct(self):
+        """One pattern per distinct set of exact graphs, as a Patterns of the
+        run's order: of the patterns found in the same graphs, the closed
+        one, then the best by exact score, then the lowest number. Their
+        occurrence columns are pairwise different."""
+        chosen = {}
+        for pattern in self:
+            key = tuple(tuple(pattern.exact_graphs.get(label, ())) for label in self.classes)
+            held = chosen.get(key)
+            if held is None or _preference(pattern) < _preference(held):
+                chosen[key] = pattern
+        return self.subset(p.number for p in chosen.values())
+
+    def best(self, count=10, exact=True, closed=True):
+        """The `count` best patterns, by exact score (or the search's score);
+        closed ones only unless `closed` is False (a pattern that is not
+        closed has the graphs of a larger one, which says more)."""
         key = (lambda p: p.exact_rank) if exact else (lambda p: p.rank)
-        return sorted(self, key=key)[:count]
+        return sorted((p for p in self if p.closed or not closed), key=key)[:count]
+
+
+def _preference(pattern):
+    """Sorts the patterns of one set of exact graphs: closed first, then by
+    exact score (unknown last), then by number."""
+    score = pattern.exact_score
+    return (not pattern.closed, score is None, -score if score is not None else 0, pattern.number)
 
 
 def check_settings(check, chunk_function, chunk_threshold, good_pair_function, good_pair_threshold, beam, directed,
