@@ -18,8 +18,11 @@ class PatternFeaturizer(TransformerMixin, BaseEstimator):
     graphs, in any iterable (read once).
 
     Usable in a Pipeline and in cross-validation; after fitting,
-    `patterns_` holds the mined patterns (the columns, in order).
-    `max_patterns` keeps only the best so many by exact score (None: all).
+    `patterns_` holds the patterns of the columns, in order. The columns are
+    distinct: of mined patterns found in the same training graphs only one is
+    kept (Patterns.distinct: the closed one, then the best by exact score,
+    then the lowest number). `max_patterns` keeps only the best so many of
+    those by exact score (None: all).
     `link_weights` ({link label: weight}) is needed by the *_regarding_link
     chunk functions. `verbose` > 0 reports each stage with its elapsed time,
     and the programs' own progress, on standard error.
@@ -56,9 +59,11 @@ class PatternFeaturizer(TransformerMixin, BaseEstimator):
         max_patterns = check.integer("max_patterns", self.max_patterns, 1, none=True)
         if y is None:
             raise ValueError(f"{type(self).__name__} needs the class labels y to fit")
-        patterns = run_mining(X, y, settings, type(self).__name__)
+        # Patterns found in the same graphs would make identical columns:
+        # one of each set of graphs is kept, and max_patterns counts those.
+        patterns = run_mining(X, y, settings, type(self).__name__).distinct()
         if max_patterns is not None and len(patterns) > max_patterns:
-            patterns = patterns.subset({p.number for p in patterns.best(max_patterns)})
+            patterns = patterns.subset({p.number for p in patterns.best(max_patterns, closed=False)})
         if not patterns:
             warnings.warn(f"{type(self).__name__}: no pattern passed the thresholds (chunk_threshold="
                           f"{self.chunk_threshold!r}, good_pair_threshold={self.good_pair_threshold!r}): the "

@@ -1,5 +1,5 @@
 """Closed patterns: murex-report's flag read into each Pattern, best() showing
-closed ones, distinct() keeping one pattern per set of graphs."""
+closed ones, and the featurizer's columns distinct (one per set of graphs)."""
 
 import json
 
@@ -86,3 +86,22 @@ def test_a_run_flags_patterns_and_best_shows_closed_ones(mutag):
     assert np.array_equal(distinct.occurrences, patterns.occurrences[:, [patterns.index(p) for p in distinct]])
     assert len({column.tobytes() for column in distinct.occurrences.T}) == len(distinct)
 
+
+def test_featurizer_columns_are_distinct_and_max_patterns_counts_distinct_ones(mutag):
+    graphs, labels = mutag
+    patterns = murex.mine(graphs, labels, beam=1, draw=False)
+    everything = murex.PatternFeaturizer(beam=1)
+    X = everything.fit_transform(graphs, labels)
+    assert [p.number for p in everything.patterns_] == [p.number for p in patterns.distinct()]
+    assert X.shape == (len(graphs), len({exact_set(p) for p in patterns}))
+    assert len({column.tobytes() for column in X.T}) == X.shape[1]
+    assert len(everything.get_feature_names_out()) == X.shape[1]
+
+    featurizer = murex.PatternFeaturizer(beam=1, max_patterns=12)
+    X = featurizer.fit_transform(graphs, labels)
+    assert X.shape == (len(graphs), 12)
+    assert len({column.tobytes() for column in X.T}) == 12
+    kept = {p.number for p in patterns.distinct().best(12, closed=False)}
+    assert [p.number for p in featurizer.patterns_] == [p.number for p in patterns if p.number in kept]
+    assert list(featurizer.get_feature_names_out()) == [p.smarts for p in featurizer.patterns_]
+    assert np.array_equal(X, featurizer.transform(graphs))
