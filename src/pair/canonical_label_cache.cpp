@@ -6,6 +6,7 @@
 #include "graph/pair.h"
 #include "graph/pattern_layout.h"
 #include "label/canonical_label_strategy.h"
+#include "label/word_hash.h"
 
 namespace murex {
 namespace {
@@ -36,13 +37,7 @@ void Pattern_presentation::present(const Pair& pair) {
 // --- Canonical_label_cache -------------------------------------------------
 
 std::size_t Canonical_label_cache::Key_hash::operator()(const std::vector<std::uint32_t>& key) const {
-  std::uint64_t h = 0xcbf29ce484222325ULL;
-  for (const std::uint32_t v : key) {
-    h ^= v;
-    h *= 0x100000001b3ULL;
-    h ^= h >> 29;
-  }
-  return static_cast<std::size_t>(h);
+  return hash_words(key);
 }
 
 Canonical_label Canonical_label_cache::label_of(const Pair& pair, Search_context* context) {

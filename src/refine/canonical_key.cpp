@@ -8,17 +8,12 @@
 #include "graph/unit_for_chunk.h"
 #include "label/canonical_label.h"
 #include "label/canonical_label_strategy.h"
+#include "label/word_hash.h"
 
 namespace murex::refine {
 
 std::size_t Pattern_key_hash::operator()(const Pattern_key& key) const {
-  std::uint64_t h = 0xcbf29ce484222325ULL;
-  for (const std::uint32_t v : key) {
-    h ^= v;
-    h *= 0x100000001b3ULL;
-    h ^= h >> 29;
-  }
-  return static_cast<std::size_t>(h);
+  return hash_words(key);
 }
 
 struct Canonical_keys::Impl {
