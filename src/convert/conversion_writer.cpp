@@ -112,6 +112,7 @@ Written_conversion write_conversion(const Conversion& conversion, const std::fil
     written.wrote_ini = true;
   }
   output.stage("classes.tsv", table.str());
+  if (conversion.typing) output.stage(typing_file_name, typing_table(*conversion.typing));
   // The mapping goes last: its presence means the class files are complete.
   output.stage("graph_map.tsv", map.str());
   output.commit();
