@@ -175,6 +175,17 @@ TEST(ConvertProgram, WarnsAboutSkippedGraphsAndPrintsUsage) {
   EXPECT_NE(wrong.err.find("-o OUT"), std::string::npos) << wrong.err;
 }
 
+// The typing table describes the molecules of the last conversion only.
+TEST(ConvertProgram, TypingTableGoesWhenGraphsReplaceMolecules) {
+  Scratch_dir scratch;
+  scratch.write("m.smi", "CC a\n");
+  ASSERT_EQ(run_convert(scratch.path(), {"chem", "m.smi", "-o", "out", "--charges"}).status, 0);
+  EXPECT_NE(read_file(scratch.path() / "out" / "typing.tsv").find("charges\tyes\n"), std::string::npos);
+  const Run_result run = run_convert(scratch.path(), resolved({"gspan", "@tiny.gspan", "--class", "all", "-o", "out"}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(fs::exists(scratch.path() / "out" / "typing.tsv"));
+}
+
 TEST(ConvertProgram, OpenBabelWarningsAreSilenced) {
   // Open Babel warns that it cannot kekulize this ring, and reads it anyway.
   Scratch_dir scratch;
