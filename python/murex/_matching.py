@@ -37,6 +37,16 @@ def count_graphs(path):
     return count
 
 
+def _reading_options(patterns):
+    """murex-match's molecule options: none when patterns.json records how
+    the run read its molecules ("typing"), which murex-match then applies
+    itself; else the hydrogen setting of the run."""
+    import json
+    if "typing" in json.loads(patterns.patterns_json):
+        return []
+    return ["--keep-hydrogens"] if patterns.keep_hydrogens else []
+
+
 def match(patterns, graphs, node_label="label", edge_label="label", threads=None, verbose=0):
     """A numpy array with one row per graph and one 0/1 column per pattern of
     `patterns` (what mine() returned): 1 where the graph contains the pattern.
@@ -44,7 +54,8 @@ def match(patterns, graphs, node_label="label", edge_label="label", threads=None
     `graphs` are RDKit molecules or SMILES strings, networkx graphs, or murex
     data files (their graphs in file order, the files one after the other);
     any iterable, read once. Molecules are read as the mined ones were
-    (hydrogens kept or not as then); a networkx graph without nodes gets a row
+    (hydrogens, charges, salt stripping and normalisation as then, from the
+    patterns' "typing"); a networkx graph without nodes gets a row
     of zeros. The patterns of a directed run apply to directed graphs only.
     """
     from ._mining import Patterns
@@ -86,8 +97,7 @@ def match(patterns, graphs, node_label="label", edge_label="label", threads=None
         elif kind == "molecules":
             _graphs.write_sdf(os.path.join(folder, "graphs.sdf"), graphs)
             args += ["--molecules", os.path.join(folder, "graphs.sdf")]
-            if patterns.keep_hydrogens:
-                args.append("--keep-hydrogens")
+            args += _reading_options(patterns)
         else:
             present = [p for p, g in enumerate(graphs) if g.number_of_nodes() > 0]
             if present:

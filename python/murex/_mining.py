@@ -145,7 +145,7 @@ def _preference(pattern):
 
 def check_settings(check, chunk_function, chunk_threshold, good_pair_function, good_pair_threshold, beam, directed,
                    induced, dummy_labels, link_weights, keep_hydrogens, node_label, edge_label, threads, draw,
-                   verbose):
+                   verbose, charges=False, largest_fragment=False, normalise=False):
     """Every setting of a run checked (`check` names the caller in messages);
     returns them as a dict, numbers as the run uses them."""
     chunk, good = check.thresholds(chunk_function, chunk_threshold, good_pair_function, good_pair_threshold)
@@ -158,6 +158,9 @@ def check_settings(check, chunk_function, chunk_threshold, good_pair_function, g
         "dummy_labels": check.boolean("dummy_labels", dummy_labels),
         "link_weights": check.link_weights(link_weights, chunk_function),
         "keep_hydrogens": check.boolean("keep_hydrogens", keep_hydrogens),
+        "charges": check.boolean("charges", charges),
+        "largest_fragment": check.boolean("largest_fragment", largest_fragment),
+        "normalise": check.boolean("normalise", normalise),
         "node_label": check.hashable("node_label", node_label),
         "edge_label": check.hashable("edge_label", edge_label),
         "threads": check.integer("threads", threads, 1, 1024, none=True),
@@ -174,7 +177,12 @@ def _class_order(classes):
         return sorted(labels, key=repr)
 
 
-def _prepare_molecules(work, graphs, classes, keep_hydrogens):
+# The molecule reading settings of mine() and murex-convert's options for them.
+TYPING_OPTIONS = {"keep_hydrogens": "--keep-hydrogens", "charges": "--charges",
+                  "largest_fragment": "--largest-fragment", "normalise": "--normalise"}
+
+
+def _prepare_molecules(work, graphs, classes, settings):
     """Writes the molecules and converts them with murex-convert; returns the
     class files in class order and a function mapping (class, graph number)
     to the molecule's position."""
@@ -187,8 +195,7 @@ def _prepare_molecules(work, graphs, classes, keep_hydrogens):
     # are meant.
     args = ["chem", "input.sdf", "-o", "run", "--class-field", "murex_class",
             "--allow-many-classes"]
-    if keep_hydrogens:
-        args.append("--keep-hydrogens")
+    args += [option for name, option in TYPING_OPTIONS.items() if settings[name]]
     with work.progress.stage(f"murex-convert: {len(graphs)} molecules"):
         work.run("murex-convert", args)
     files = {}
@@ -282,7 +289,8 @@ def read_occurrences(path, patterns, class_files, rows, row_of):
 def mine(graphs, classes=None, chunk_function="frequency", chunk_threshold=0.1,
          good_pair_function="info_gain", good_pair_threshold=0.0, *, beam=5, directed=None,
          induced=False, dummy_labels=False, link_weights=None, keep_hydrogens=False,
-         node_label="label", edge_label="label", threads=None, draw=True, verbose=0):
+         node_label="label", edge_label="label", threads=None, draw=True, verbose=0,
+         charges=False, largest_fragment=False, normalise=False):
     """Mines the patterns that tell the classes apart, with the real murex.
 
     graphs     RDKit molecules or SMILES strings, or networkx graphs (node and
@@ -300,6 +308,12 @@ def mine(graphs, classes=None, chunk_function="frequency", chunk_threshold=0.1,
     dummy_labels  -d 2 / -d 3: cheap canonical labels by node numbering
     link_weights  {link label: weight}, efrl.ini, for the *_regarding_link functions
     keep_hydrogens  molecules keep their hydrogens as nodes
+    charges    atom labels carry formal charges (N+, O-, Fe+2)
+    largest_fragment  each molecule's largest fragment only (salts stripped)
+    normalise  RDKit's standardiser first: one spelling per functional group
+               (nitro, N-oxides, ...). The four molecule settings are
+               murex-convert's options; they are recorded in the patterns
+               (patterns_json's "typing"), and match() reads molecules by them
     threads    for murex-report's exact matching (default: every core)
     draw       False draws nothing (murex-report --no-drawings)
     verbose    0 says nothing; more: a line per stage with its elapsed time,
@@ -312,7 +326,8 @@ def mine(graphs, classes=None, chunk_function="frequency", chunk_threshold=0.1,
     """
     settings = check_settings(Checker("mine()"), chunk_function, chunk_threshold, good_pair_function,
                               good_pair_threshold, beam, directed, induced, dummy_labels, link_weights,
-                              keep_hydrogens, node_label, edge_label, threads, draw, verbose)
+                              keep_hydrogens, node_label, edge_label, threads, draw, verbose, charges,
+                              largest_fragment, normalise)
     return run_mining(graphs, classes, settings, "murex.mine")
 
 
@@ -344,7 +359,7 @@ def run_mining(graphs, classes, settings, name):
             is_directed = bool(s["directed"])
         elif kind == "molecules":
             is_directed = False
-            order, class_files, member_of = _prepare_molecules(work, graphs, classes, s["keep_hydrogens"])
+            order, class_files, member_of = _prepare_molecules(work, graphs, classes, s)
         else:
             is_directed = _graphs.is_directed(graphs) if s["directed"] is None else s["directed"]
             codec = _graphs.LabelCodec()

@@ -1,3 +1,4 @@
+import json
 import os
 import warnings
 
@@ -67,6 +68,27 @@ def test_molecules_map_back_to_their_positions():
     assert matrix[0].sum() == 0
     for row, molecule in enumerate(molecules):
         assert matrix[row, column] == int(molecule.HasSubstructMatch(query)), smiles[row]
+
+
+def test_molecules_are_typed_and_matched_as_mined():
+    # Ammonium salts against amines: with charges the cation is told apart,
+    # and salt stripping leaves the counter-ions out of every pattern.
+    charged = ["C[NH3+].[Cl-]", "CC[NH3+].[Cl-]", "CCC[NH3+].[Br-]", "CCCC[NH3+].[Cl-]", "OCC[NH3+].[Cl-]"]
+    neutral = ["CN", "CCN", "CCCN", "CCCCN", "OCCN"]
+    patterns = murex.mine(charged + neutral, ["charged"] * 5 + ["neutral"] * 5, beam=2, charges=True,
+                          largest_fragment=True)
+    assert json.loads(patterns.patterns_json)["typing"] == {
+        "keep_hydrogens": False, "charges": True, "largest_fragment": True, "normalise": False,
+        "aromaticity": "open_babel"}
+    labels = {label for pattern in patterns for label in pattern.nodes}
+    assert "N+" in labels and "N" in labels
+    assert not labels & {"Cl-", "Br-", "Cl", "Br"}
+    ammonium = next(p for p in patterns if p.smarts == "[#6&+0]-[#7&+]")
+    assert ammonium.exact_support == {"charged": 5, "neutral": 0}
+    # match() reads new molecules the same way: the salt's cation matches,
+    # its sodium is stripped, the neutral amine does not match.
+    matrix = murex.match(patterns, ["CCCCC[NH3+].[Na+]", "CCCCCN"])
+    assert matrix[:, patterns.index(ammonium)].tolist() == [1, 0]
 
 
 def test_directed_graphs_keep_their_directions():

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <system_error>
 
 #include "convert/data_file_writer.h"
 #include "convert/output_folder.h"
@@ -112,6 +113,14 @@ Written_conversion write_conversion(const Conversion& conversion, const std::fil
     written.wrote_ini = true;
   }
   output.stage("classes.tsv", table.str());
+  if (conversion.typing) {
+    output.stage(typing_file_name, typing_table(*conversion.typing));
+  } else if (output.holds(typing_file_name)) {
+    // An earlier conversion's molecules are being replaced by graphs that are none.
+    std::error_code error;
+    std::filesystem::remove(output.path() / typing_file_name, error);
+    if (error) throw Convert_error((output.path() / typing_file_name).string(), 0, "cannot be removed: " + error.message());
+  }
   // The mapping goes last: its presence means the class files are complete.
   output.stage("graph_map.tsv", map.str());
   output.commit();

@@ -1,7 +1,8 @@
 #pragma once
 // Writes a conversion into an output folder: one murex data file per class
 // ("class_<value>.txt", the value reduced to letters, digits and "._+-"),
-// graph_map.tsv, classes.tsv, and a murex.ini when the folder has none.
+// graph_map.tsv, classes.tsv, a murex.ini when the folder has none, and for
+// molecules typing.tsv (how they were read: molecule_typing.h).
 //
 // classes.tsv is tab-separated with the heading "class_file<TAB>class<TAB>graphs"
 // and one row per class file in murex's class order: the class as read (before

@@ -20,7 +20,7 @@ usage:
       --class puts every graph in one class. Edges are undirected unless
       --directed makes "e a b" a link from a to b.
   murex-convert chem FILE... -o OUT [--class-field NAME [--threshold X]]
-                [--allow-many-classes] [--keep-hydrogens] [--format EXT]
+                [--allow-many-classes] [--keep-hydrogens] [--format EXT] [TYPING]
       Molecule files read with Open Babel (SDF/MOL, SMILES, ...; the format comes
       from each file's extension unless --format gives it; formats whose
       readers can crash on bad input are refused and the others listed). Each file is one
@@ -32,7 +32,7 @@ usage:
       Hydrogens are dropped unless --keep-hydrogens makes every one a node.
   murex-convert csv FILE -o OUT --smiles-column NAME
                 (--class-column NAME [--threshold X] | --class NAME)
-                [--id-column NAME] [--delimiter C] [--keep-hydrogens]
+                [--id-column NAME] [--delimiter C] [--keep-hydrogens] [TYPING]
       A table with a header row (RFC 4180 quoting), one molecule per row as
       SMILES read with Open Babel as chem reads them; the class from a column
       (its values, or with --threshold X below_X and atleast_X) or one class
@@ -58,6 +58,16 @@ usage:
   files too): it is decompressed, and its format is that of the inner name.
   Directed data (--directed, directed GraphML) gets a directed murex command (-d 1).
 
+  TYPING (chem, csv; atoms are labelled by element, bonds single, double,
+  triple or aromatic by Open Babel's aromaticity, whatever is given):
+      --charges            atom labels carry formal charges as in SMILES: N+, O-,
+                           Fe+2 (a neutral atom stays its element symbol)
+      --largest-fragment   keep each molecule's largest fragment (most atoms; the
+                           first on a tie): Open Babel's salt stripping (obabel -r)
+      --normalise          RDKit's standardiser on each molecule: its clean-up and
+                           default normalisations (nitro as [N+](=O)[O-] however
+                           written, N-oxides as [N+][O-], azides, sulfoxides, ...)
+
   NAMES (label numbers to names; a plain "number name" file or a dataset readme):
       --names README       node, edge and class names from a readme's label sections
       --node-names FILE    --edge-names FILE    --class-names FILE
@@ -70,6 +80,10 @@ output (in OUT, created if needed):
                       each class file, from 1), source_index, source_id
   classes.tsv         class_file, class (the class value as read, or the
                       range of the field's values), graphs; in class order
+  typing.tsv          chem, csv: how molecules were read (setting, value:
+                      keep_hydrogens, charges, largest_fragment, normalise as
+                      yes or no; aromaticity open_babel); murex-report copies
+                      it into patterns.json and murex-match reads by it
   murex.ini           written only when OUT has none
 Classes are ordered by value (numerically when all values are numbers; files
 in the order given for chem without --class-field): the first is murex's
@@ -127,6 +141,9 @@ Convert_options Convert_options::parse(const std::vector<std::string>& args) {
     else if (arg == "--id-column" && kind == Kind::csv) once(options.id_column, arg);
     else if (arg == "--format" && kind == Kind::chem) once(options.format, arg);
     else if (arg == "--keep-hydrogens" && molecules) options.keep_hydrogens = true;
+    else if (arg == "--charges" && molecules) options.charges = true;
+    else if (arg == "--largest-fragment" && molecules) options.largest_fragment = true;
+    else if (arg == "--normalise" && molecules) options.normalise = true;
     else if (arg == "--allow-many-classes" && molecules) options.allow_many_classes = true;
     else if (arg == "--directed" && (kind == Kind::gspan || kind == Kind::edgelist)) options.directed = true;
     else if (arg == "--node-labels" && kind == Kind::edgelist) once(options.node_labels, arg);

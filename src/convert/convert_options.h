@@ -4,14 +4,15 @@
 //   murex-convert tu FOLDER -o OUT [--prefix DS] [names]
 //   murex-convert gspan FILE -o OUT (--classes FILE | --class NAME) [--directed] [names]
 //   murex-convert chem FILE... -o OUT [--class-field NAME [--threshold X | --allow-many-classes]]
-//                 [--keep-hydrogens] [--format EXT]
+//                 [--keep-hydrogens] [--format EXT] [typing]
 //   murex-convert csv FILE -o OUT --smiles-column NAME
 //                 (--class-column NAME [--threshold X] | --class NAME)
-//                 [--id-column NAME] [--delimiter C] [--keep-hydrogens]
+//                 [--id-column NAME] [--delimiter C] [--keep-hydrogens] [typing]
 //   murex-convert edgelist FILE... -o OUT (--classes FILE | --class NAME)
 //                 [--directed] [--node-labels FILE] [names]
 //   murex-convert graphml FILE... -o OUT (--classes FILE | --class NAME)
 //                 [--node-key NAME] [--edge-key NAME] [names]
+//   typing: [--charges] [--largest-fragment] [--normalise]
 //   names: [--names README] [--node-names FILE] [--edge-names FILE] [--class-names FILE]
 
 #include <optional>
@@ -44,6 +45,9 @@ struct Convert_options {
   std::string threshold_text;              // as written, for the class names
   bool allow_many_classes = false;         // chem, csv, with class_field: no limit on the classes
   bool keep_hydrogens = false;             // chem, csv
+  bool charges = false;                    // chem, csv: charges in atom labels
+  bool largest_fragment = false;           // chem, csv: salt stripping
+  bool normalise = false;                  // chem, csv: RDKit's normalisations
   std::optional<std::string> format;       // chem: the Open Babel format id
   std::optional<std::string> smiles_column;  // csv
   std::optional<std::string> id_column;      // csv: the column naming each row (source_id)

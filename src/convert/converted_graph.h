@@ -6,8 +6,11 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "convert/molecule_typing.h"
 
 namespace murex::convert {
 
@@ -37,6 +40,7 @@ struct Conversion {
   // the class table.
   std::map<std::string, std::string> class_origin;
   bool directed = false;  // the links have a direction: murex runs with -d 1
+  std::optional<Molecule_typing> typing;  // molecules: how they were read (typing.tsv)
 };
 
 // The distinct class values of `graphs` in ascending order: numerically when

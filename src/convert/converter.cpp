@@ -226,12 +226,17 @@ void set_field_classes(Conversion& conversion, const Convert_options& options) {
   }
 }
 
+Molecule_typing typing_of(const Convert_options& options) {
+  return {options.keep_hydrogens, options.charges, options.largest_fragment, options.normalise};
+}
+
 Conversion convert_smiles_table(const Convert_options& options, const Warning_sink& warn) {
   Conversion conversion;
   conversion.source = options.inputs.front();
+  conversion.typing = typing_of(options);
   const std::string& path = conversion.source;
   const Smiles_table_options read_options{*options.smiles_column, options.class_field, options.id_column,
-                                          options.delimiter.value_or(delimiter_of(path)), options.keep_hydrogens};
+                                          options.delimiter.value_or(delimiter_of(path)), typing_of(options)};
   Smiles_table table = read_smiles_table(*open_input(path), path, read_options, warn);
   for (std::size_t k = 0; k < table.molecules.size(); ++k) {
     Converted_graph& molecule = table.molecules[k];
@@ -250,9 +255,11 @@ Conversion convert_smiles_table(const Convert_options& options, const Warning_si
 Conversion convert_molecules(const Convert_options& options, const Warning_sink& warn) {
   Conversion conversion;
   conversion.source = options.inputs.front();
+  conversion.typing = typing_of(options);
   std::set<std::string> file_classes;
   for (const auto& path : options.inputs) {
-    Molecule_options read_options{molecule_format(options, path), options.keep_hydrogens, options.class_field};
+    Molecule_options read_options{molecule_format(options, path), false, options.class_field};
+    set_typing(read_options, *conversion.typing);
     auto molecules = read_molecules(*open_input(path), path, read_options, warn);
     if (!options.class_field) {
       // One class per file, named after it, in the order given.

@@ -12,12 +12,15 @@
 #include <algorithm>
 #include <exception>
 #include <iterator>
+#include <memory>
+#include <stdexcept>
 #include <new>
 #include <set>
 #include <sstream>
 #include <string_view>
 
 #include "convert/large_stack.h"
+#include "convert/molecule_normaliser.h"
 #include "convert/sdf_records.h"
 
 namespace murex::convert {
@@ -87,6 +90,17 @@ Convert_error library_failure(const std::string& source, std::size_t line, std::
 
 }  // namespace
 
+Molecule_typing typing_of(const Molecule_options& options) {
+  return {options.keep_hydrogens, options.charges, options.largest_fragment, options.normalise};
+}
+
+void set_typing(Molecule_options& options, const Molecule_typing& typing) {
+  options.keep_hydrogens = typing.keep_hydrogens;
+  options.charges = typing.charges;
+  options.largest_fragment = typing.largest_fragment;
+  options.normalise = typing.normalise;
+}
+
 std::string molecule_format_of(const std::string& file_name) {
   OpenBabel::OBConversion conversion;
   OpenBabel::OBFormat* format = conversion.FormatFromExt(file_name.c_str());
@@ -127,14 +141,16 @@ class Molecule_converter {
     Converted_graph graph;
     graph.source_index = index;
     graph.source_id = molecule.GetTitle();
-    if (options_.keep_hydrogens) molecule.AddHydrogens();
-    std::vector<std::size_t> node_of(molecule.NumAtoms() + 1, 0);  // atom index -> node + 1
-    FOR_ATOMS_OF_MOL(atom, molecule) {
+    OpenBabel::OBMol& structure = standardised(molecule, index, line);
+    if (options_.keep_hydrogens) structure.AddHydrogens();
+    std::vector<std::size_t> node_of(structure.NumAtoms() + 1, 0);  // atom index -> node + 1
+    FOR_ATOMS_OF_MOL(atom, structure) {
       if (!options_.keep_hydrogens && atom->GetAtomicNum() == 1) continue;
-      graph.nodes.emplace_back(OpenBabel::OBElements::GetSymbol(atom->GetAtomicNum()));
+      graph.nodes.push_back(atom_label(OpenBabel::OBElements::GetSymbol(atom->GetAtomicNum()),
+                                       atom->GetFormalCharge(), options_.charges));
       node_of[atom->GetIdx()] = graph.nodes.size();
     }
-    FOR_BONDS_OF_MOL(bond, molecule) {
+    FOR_BONDS_OF_MOL(bond, structure) {
       const std::size_t a = node_of[bond->GetBeginAtomIdx()];
       const std::size_t b = node_of[bond->GetEndAtomIdx()];
       if (a == 0 || b == 0 || a == b) continue;
@@ -161,6 +177,26 @@ class Molecule_converter {
 
   std::size_t max_rings() const { return options_.max_rings; }
 
+  // The molecule itself, or (with the typing options) its largest fragment,
+  // normalised: a molecule of its own.
+  OpenBabel::OBMol& standardised(OpenBabel::OBMol& molecule, std::size_t index, std::size_t line) {
+    if (!options_.largest_fragment && !options_.normalise) return molecule;
+    standardised_ = molecule;
+    // Open Babel's salt stripping keeps the fragment of most atoms (the first of them on a tie).
+    if (options_.largest_fragment) standardised_.StripSalts(0);
+    if (!options_.normalise) return standardised_;
+    if (!normaliser_) normaliser_ = std::make_unique<Molecule_normaliser>();
+    OpenBabel::OBMol normalised;
+    try {
+      normaliser_->normalise(standardised_, normalised);
+    } catch (const std::runtime_error& failure) {
+      throw Convert_error(source_, line,
+                          "molecule " + std::to_string(index) + " cannot be normalised: " + failure.what());
+    }
+    standardised_ = normalised;
+    return standardised_;
+  }
+
   void warn_odd_orders() const {
     for (const unsigned order : odd_orders_) {
       warn_(source_ + ": bonds of order " + std::to_string(order) + " are labelled \"order" + std::to_string(order) +
@@ -174,6 +210,8 @@ class Molecule_converter {
   const Warning_sink& warn_;
   Captured_log& log_;
   std::set<unsigned> odd_orders_;
+  OpenBabel::OBMol standardised_;
+  std::unique_ptr<Molecule_normaliser> normaliser_;
 };
 
 // An exception thrown from inside Open Babel is the molecule's fault (a

@@ -1,10 +1,12 @@
 #pragma once
 // Reader of molecule files through Open Babel (SDF/MOL, SMILES and every other
 // format it reads). Each molecule becomes a graph: atoms are nodes labelled
-// with their element symbol, bonds are links labelled "single", "double",
-// "triple", or "aromatic" for an aromatic bond (other bond orders become
-// "order<N>" with a warning). Hydrogens are dropped unless kept, in which case
-// every hydrogen, implicit ones included, becomes a node.
+// with their element symbol (and their charge, when asked), bonds are links
+// labelled "single", "double", "triple", or "aromatic" for an aromatic bond
+// (other bond orders become "order<N>" with a warning). Hydrogens are dropped
+// unless kept, in which case every hydrogen, implicit ones included, becomes a
+// node. The typing options (molecule_typing.h) may keep each molecule's
+// largest fragment only and normalise its functional groups first.
 //
 // Only formats whose readers end malformed input with an error are read
 // (supported_molecule_formats); the others are refused by name. MDL files
@@ -26,6 +28,7 @@
 
 #include "convert/convert_error.h"
 #include "convert/converted_graph.h"
+#include "convert/molecule_typing.h"
 
 namespace murex::convert {
 
@@ -44,7 +47,14 @@ struct Molecule_options {
   std::optional<std::string> class_field;  // data field holding each molecule's class
   std::size_t max_atoms = max_molecule_atoms;  // a larger molecule is refused with its size
   std::size_t max_rings = max_molecule_rings;  // so is one with more rings (SMILES and MDL files)
+  bool charges = false;           // atom labels carry formal charges (molecule_typing.h)
+  bool largest_fragment = false;  // only the largest fragment is kept
+  bool normalise = false;         // RDKit's clean-up and normalisations run first
 };
+
+// The options' reading settings, and the options with those of `typing`.
+Molecule_typing typing_of(const Molecule_options& options);
+void set_typing(Molecule_options& options, const Molecule_typing& typing);
 
 
 // The molecules of `in` in file order (source_index: position from 1,

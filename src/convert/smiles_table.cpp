@@ -89,7 +89,9 @@ Smiles_table read_smiles_table(std::istream& in, const std::string& source, cons
     warn(located_in_table(message, source, result.lines));
   };
   try {
-    result.molecules = read_molecules(smiles_text, source, Molecule_options{"smi", options.keep_hydrogens, std::nullopt},
+    Molecule_options molecule_options{"smi", false, std::nullopt};
+    set_typing(molecule_options, options.typing);
+    result.molecules = read_molecules(smiles_text, source, molecule_options,
                                       row_warn);
   } catch (const Convert_error& error) {
     if (error.source() != source || error.line() == 0 || error.line() > result.lines.size()) throw;

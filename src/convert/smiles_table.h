@@ -12,6 +12,7 @@
 
 #include "convert/convert_error.h"
 #include "convert/converted_graph.h"
+#include "convert/molecule_typing.h"
 
 namespace murex::convert {
 
@@ -20,7 +21,7 @@ struct Smiles_table_options {
   std::optional<std::string> class_column;  // class_value from this column (trimmed); else left empty
   std::optional<std::string> id_column;     // source_id from this column; else the SMILES
   char delimiter = ',';
-  bool keep_hydrogens = false;
+  Molecule_typing typing;  // as chem reads molecules (molecule_typing.h)
 };
 
 struct Smiles_table {

@@ -1,6 +1,7 @@
 #include "match/match_options.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "report/report_options.h"
 #include "report/text_lines.h"
@@ -9,7 +10,8 @@ namespace murex::match {
 
 const char* match_usage() {
   return "usage: murex-match PATTERNS_JSON (-f DATA_FILE,... | --molecules FILE,...) [--format EXT]\n"
-         "                   [--keep-hydrogens] [-o OUT_CSV] [-j THREADS] [--exact-budget STEPS]\n"
+         "                   [--keep-hydrogens] [--charges] [--largest-fragment] [--normalise]\n"
+         "                   [-o OUT_CSV] [-j THREADS] [--exact-budget STEPS]\n"
          "\n"
          "Applies the patterns of a finished run (the patterns.json murex-report wrote) to graphs,\n"
          "the run's own or new ones, and writes which graphs contain which pattern: one row per\n"
@@ -24,6 +26,11 @@ const char* match_usage() {
          "                     a row of zeros\n"
          "  --format EXT       the Open Babel format of the molecule files (default: by extension)\n"
          "  --keep-hydrogens   keep hydrogens as nodes, as murex-convert chem --keep-hydrogens\n"
+         "  --charges, --largest-fragment, --normalise\n"
+         "                     read the molecules as murex-convert chem does with these options.\n"
+         "                     When patterns.json records how the run read its molecules\n"
+         "                     (\"typing\", from murex-convert's typing.tsv), these four come\n"
+         "                     from it, and an option the run did not use is an error\n"
          "  -o FILE            the CSV file to write (default: standard output), replaced whole\n"
          "                     when the run ends well; it may not be one of the input files\n"
          "  -j THREADS         threads for the matching (default: every core)\n"
@@ -65,6 +72,12 @@ Match_options parse_match_options(const std::vector<std::string>& args) {
       options.format = value();
     } else if (arg == "--keep-hydrogens") {
       options.keep_hydrogens = true;
+    } else if (arg == "--charges") {
+      options.charges = true;
+    } else if (arg == "--largest-fragment") {
+      options.largest_fragment = true;
+    } else if (arg == "--normalise") {
+      options.normalise = true;
     } else if (arg == "-o") {
       options.out_file = value();
       if (options.out_file->empty()) throw std::invalid_argument("-o: empty file name");
@@ -86,9 +99,15 @@ Match_options parse_match_options(const std::vector<std::string>& args) {
   if (options.data_files.empty() == options.molecule_files.empty()) {
     throw std::invalid_argument("give the graphs either as data files (-f) or as molecule files (--molecules)");
   }
-  if (options.molecule_files.empty() && (options.format || options.keep_hydrogens)) {
-    throw std::invalid_argument(std::string(options.format ? "--format" : "--keep-hydrogens") +
-                                " applies to molecule files (--molecules) only");
+  if (options.molecule_files.empty()) {
+    const std::pair<bool, const char*> molecule_only[] = {{options.format.has_value(), "--format"},
+                                                          {options.keep_hydrogens, "--keep-hydrogens"},
+                                                          {options.charges, "--charges"},
+                                                          {options.largest_fragment, "--largest-fragment"},
+                                                          {options.normalise, "--normalise"}};
+    for (const auto& [given, name] : molecule_only) {
+      if (given) throw std::invalid_argument(std::string(name) + " applies to molecule files (--molecules) only");
+    }
   }
   return options;
 }

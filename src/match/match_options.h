@@ -2,7 +2,8 @@
 // The command line of murex-match:
 //
 //   murex-match PATTERNS_JSON (-f DATA_FILE,... | --molecules FILE,...)
-//               [--format EXT] [--keep-hydrogens] [-o OUT_CSV] [-j THREADS] [-h]
+//               [--format EXT] [--keep-hydrogens] [--charges] [--largest-fragment]
+//               [--normalise] [-o OUT_CSV] [-j THREADS] [-h]
 
 #include <cstdint>
 #include <optional>
@@ -18,6 +19,9 @@ struct Match_options {
   std::vector<std::string> molecule_files;  // read as murex-convert reads them
   std::optional<std::string> format;        // Open Babel format id for the molecule files
   bool keep_hydrogens = false;
+  bool charges = false;           // the other reading settings of murex-convert chem
+  bool largest_fragment = false;
+  bool normalise = false;
   std::optional<std::string> out_file;  // default: standard output
   unsigned threads = 0;                 // 0: every core
   std::uint64_t exact_budget = 0;       // steps per pattern and graph; 0: no budget

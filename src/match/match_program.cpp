@@ -218,12 +218,13 @@ void match_data_file(const std::string& path, Block_matcher& blocks) {
 // The molecules of one file as murex-convert chem would write them as data:
 // the same readers and the same label rewriting, so that patterns mined from
 // converted molecules match the molecules they came from.
-void match_molecule_file(const Match_options& options, const std::string& path, Block_matcher& blocks,
-                         std::ostream& err) {
+void match_molecule_file(const Match_options& options, const convert::Molecule_typing& typing,
+                         const std::string& path, Block_matcher& blocks, std::ostream& err) {
   const convert::Warning_sink warn = [&err](const std::string& message) {
     err << "murex-match: warning: " << message << '\n';
   };
-  const convert::Molecule_options read_options{format_of(options, path), options.keep_hydrogens, std::nullopt};
+  convert::Molecule_options read_options{format_of(options, path), false, std::nullopt};
+  convert::set_typing(read_options, typing);
   std::ifstream in(path, std::ios::binary);
   if (!in) throw report::Report_error(path, "cannot be opened");
   convert::Data_file_writer labels(path, warn);
@@ -237,6 +238,25 @@ void match_molecule_file(const Match_options& options, const std::string& path, 
     }
     blocks.add(graph, molecule.source_id);
   }
+}
+
+// How to read the molecules: as the run read its own (patterns.json's
+// typing) or, for patterns that do not say, as the options say. An option
+// the run's typing does not hold is refused: the patterns would not mean
+// what they meant in the run.
+convert::Molecule_typing reading_typing(const Match_options& options, const Pattern_set& patterns) {
+  const convert::Molecule_typing given{options.keep_hydrogens, options.charges, options.largest_fragment,
+                                       options.normalise};
+  if (!patterns.typing) return given;
+  for (const convert::Typing_setting& setting : convert::typing_settings) {
+    if (given.*setting.flag && !((*patterns.typing).*setting.flag)) {
+      throw report::Report_error(options.patterns_file,
+                                 std::string("the run read its molecules without ") + setting.option +
+                                     " (\"typing\": \"" + setting.name + "\": false), but " + setting.option +
+                                     " was given: leave it out, and the molecules are read as the run read its own");
+    }
+  }
+  return *patterns.typing;
 }
 
 }  // namespace
@@ -260,12 +280,13 @@ int run_match_program(const std::vector<std::string>& args, std::ostream& out, s
                                  "the patterns come from a run on directed graphs; molecules are undirected");
     }
     for (const std::string& path : options.molecule_files) format_of(options, path);
+    const convert::Molecule_typing typing = reading_typing(options, patterns);
     refuse_input_as_output(options);
 
     Matrix_sink sink(out, options.out_file);
     Block_matcher blocks(options, patterns, sink, err);
     for (const std::string& path : options.data_files) match_data_file(path, blocks);
-    for (const std::string& path : options.molecule_files) match_molecule_file(options, path, blocks, err);
+    for (const std::string& path : options.molecule_files) match_molecule_file(options, typing, path, blocks, err);
     blocks.finish();
     sink.finish();
     if (options.out_file) {

@@ -51,6 +51,18 @@ Pattern_set parse_pattern_set(const std::string& text, const std::string& file) 
   Pattern_set set;
   const Json_value& kind = read.member(root, "graph_kind", Kind::object, "an object");
   set.directed = read.member(kind, "directed", Kind::boolean, "true or false").boolean();
+  if (const Json_value* typing = root.member("typing"); typing != nullptr) {
+    if (!typing->is(Kind::object)) read.fail(*typing, "\"typing\" should be an object");
+    convert::Molecule_typing settings;
+    for (const convert::Typing_setting& setting : convert::typing_settings) {
+      settings.*setting.flag = read.member(*typing, setting.name, Kind::boolean, "true or false").boolean();
+    }
+    const Json_value& aromaticity = read.member(*typing, "aromaticity", Kind::string, "a string");
+    if (aromaticity.text() != "open_babel") {
+      read.fail(aromaticity, "unknown aromaticity \"" + aromaticity.text() + "\" (murex-match reads open_babel's)");
+    }
+    set.typing = settings;
+  }
   std::set<std::size_t> numbers;
   for (const Json_value& item : read.member(root, "patterns", Kind::array, "an array").items()) {
     if (!item.is(Kind::object)) read.fail(item, "a pattern should be an object");

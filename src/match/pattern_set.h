@@ -1,19 +1,24 @@
 #pragma once
 // The patterns of a finished run as murex-report wrote them to patterns.json:
 // whether the run's graphs were directed, and each pattern's number, node
-// labels and links. That is all matching needs; the supports and scores in
+// labels and links, and how its molecules were read. That is all matching needs; the supports and scores in
 // the file are not read.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "convert/molecule_typing.h"
 #include "report/report_model.h"
 
 namespace murex::match {
 
 struct Pattern_set {
   bool directed = false;
+  // How the run's molecules were read ("typing", when the run's molecules
+  // came from murex-convert): molecules matched are read the same way.
+  std::optional<convert::Molecule_typing> typing;
   std::vector<report::Pattern> patterns;  // index, nodes and links set; in file order
 };
 

@@ -147,6 +147,9 @@ input (its kind is found from the input; --input-kind tu|gspan|chem|data names i
       --allow-many-classes  accept a class field of more than 10 values or with
                           classes of fewer than 5 molecules (refused otherwise)
       --keep-hydrogens    hydrogens become nodes
+      --charges, --largest-fragment, --normalise
+                          atom labels with charges, salts stripped, functional
+                          groups normalised (as murex-convert takes them)
       --format EXT        the Open Babel format (default: each file's extension)
   murex data files      one per class, named after the file; or a folder that
                         murex-convert wrote (its graph_map.tsv lists them)
@@ -234,6 +237,12 @@ Mine_options Mine_options::parse(const std::vector<std::string>& args) {
       once(options.format);
     } else if (arg == "--keep-hydrogens") {
       options.keep_hydrogens = true;
+    } else if (arg == "--charges") {
+      options.charges = true;
+    } else if (arg == "--largest-fragment") {
+      options.largest_fragment = true;
+    } else if (arg == "--normalise") {
+      options.normalise = true;
     } else if (arg == "--allow-many-classes") {
       options.allow_many_classes = true;
     } else if (arg == "--chunk-function") {
@@ -333,6 +342,9 @@ void check_options_for(Input_kind kind, const Mine_options& options) {
   refuse(!chem && options.class_field.has_value(), "--class-field");
   refuse(!chem && options.format.has_value(), "--format");
   refuse(!chem && options.keep_hydrogens, "--keep-hydrogens");
+  refuse(!chem && options.charges, "--charges");
+  refuse(!chem && options.largest_fragment, "--largest-fragment");
+  refuse(!chem && options.normalise, "--normalise");
   refuse(!chem && options.allow_many_classes, "--allow-many-classes");
   refuse(chem && options.directed, "--directed (molecules are undirected)");
   if (kind != Input_kind::chem && options.inputs.size() > 1 && kind != Input_kind::data) {

@@ -43,6 +43,9 @@ struct Mine_options {
   std::optional<std::string> threshold;     // chem, as written
   std::optional<std::string> format;        // chem
   bool keep_hydrogens = false;              // chem
+  bool charges = false;                     // chem: murex-convert's typing options
+  bool largest_fragment = false;
+  bool normalise = false;
   bool allow_many_classes = false;          // chem with --class-field
 
   // murex.ini.

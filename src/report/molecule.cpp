@@ -30,17 +30,36 @@ constexpr std::array<std::string_view, 118> element_symbols = {
 struct Element {
   int number = 0;
   bool aromatic = false;  // written lowercase
+  int charge = 0;
 };
 
+// The charge a label ends with, as murex-convert --charges writes it ("+",
+// "-", "+2", "-3"), and the length of the label before it; no sign: 0 and
+// the whole label. Nullopt for a sign followed by anything but a number from
+// 2 to 9 or a second sign.
+std::optional<std::pair<int, std::size_t>> charge_of(const std::string& label) {
+  const std::size_t sign = label.find_first_of("+-");
+  if (sign == std::string::npos) return std::make_pair(0, label.size());
+  if (sign == 0) return std::nullopt;
+  const int direction = label[sign] == '+' ? 1 : -1;
+  const std::string size = label.substr(sign + 1);
+  if (size.empty()) return std::make_pair(direction, sign);
+  if (size.size() != 1 || size[0] < '2' || size[0] > '9') return std::nullopt;
+  return std::make_pair(direction * (size[0] - '0'), sign);
+}
+
 std::optional<Element> element_of(const std::string& label) {
-  if (label == "c" || label == "n" || label == "o" || label == "s" || label == "p") {
-    std::string upper = label;
+  const auto charge = charge_of(label);
+  if (!charge) return std::nullopt;
+  const std::string symbol = label.substr(0, charge->second);
+  if (symbol == "c" || symbol == "n" || symbol == "o" || symbol == "s" || symbol == "p") {
+    std::string upper = symbol;
     upper[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[0])));
-    return Element{atomic_number(upper), true};
+    return Element{atomic_number(upper), true, charge->first};
   }
-  const int z = atomic_number(label);
+  const int z = atomic_number(symbol);
   if (z == 0) return std::nullopt;
-  return Element{z, false};
+  return Element{z, false, charge->first};
 }
 
 std::optional<RDKit::Bond::BondType> bond_type_of(const std::string& label) {
@@ -65,7 +84,7 @@ struct Bond_spec {
 // flag their atoms aromatic. Returns nullptr for a link from an atom to
 // itself or two different bonds between the same atoms.
 std::unique_ptr<RDKit::RWMol> build(const std::vector<Element>& elements, const std::vector<Bond_spec>& bonds,
-                                    bool query_aromatic_atoms) {
+                                    bool query_aromatic_atoms, bool charge_queries = false) {
   std::map<std::pair<std::size_t, std::size_t>, RDKit::Bond::BondType> unique;
   std::vector<Bond_spec> kept;
   for (const Bond_spec& bond : bonds) {
@@ -86,13 +105,19 @@ std::unique_ptr<RDKit::RWMol> build(const std::vector<Element>& elements, const 
   auto molecule = std::make_unique<RDKit::RWMol>();
   for (std::size_t k = 0; k < elements.size(); ++k) {
     std::unique_ptr<RDKit::Atom> atom;
-    if (query_aromatic_atoms && elements[k].aromatic) {
+    const bool aromatic_query = query_aromatic_atoms && elements[k].aromatic;
+    if (aromatic_query || charge_queries) {
       auto query = std::make_unique<RDKit::QueryAtom>(elements[k].number);
-      query->expandQuery(RDKit::makeAtomAromaticQuery(), Queries::COMPOSITE_AND);
+      if (aromatic_query) query->expandQuery(RDKit::makeAtomAromaticQuery(), Queries::COMPOSITE_AND);
+      // A charge given, or in a run whose labels carry charges an atom known neutral.
+      if (charge_queries || elements[k].charge != 0) {
+        query->expandQuery(RDKit::makeAtomFormalChargeQuery(elements[k].charge), Queries::COMPOSITE_AND);
+      }
       atom = std::move(query);
     } else {
       atom = std::make_unique<RDKit::Atom>(elements[k].number);
     }
+    atom->setFormalCharge(elements[k].charge);
     atom->setNoImplicit(true);
     atom->setNumExplicitHs(0);
     atom->setIsAromatic(aromatic[k]);
@@ -119,7 +144,7 @@ int atomic_number(const std::string& symbol) {
 }
 
 std::unique_ptr<RDKit::RWMol> pattern_molecule(const std::vector<std::string>& node_labels,
-                                               const std::vector<Named_link>& links) {
+                                               const std::vector<Named_link>& links, bool charged_labels) {
   if (node_labels.empty()) return nullptr;
   std::vector<Element> elements;
   for (const std::string& label : node_labels) {
@@ -135,7 +160,7 @@ std::unique_ptr<RDKit::RWMol> pattern_molecule(const std::vector<std::string>& n
     }
     bonds.push_back({link.from - 1, link.to - 1, *type});
   }
-  return build(elements, bonds, true);
+  return build(elements, bonds, true, charged_labels);
 }
 
 std::unique_ptr<RDKit::RWMol> data_molecule(const Labelled_graph& graph) {

@@ -3,7 +3,9 @@
 // and their drawings) and data graphs (for matching SMARTS against them).
 //
 // A graph is chemistry-labelled when every node label is an element symbol
-// (capitalised, "C", "Cl", ...; or aromatic lowercase c, n, o, s, p) and every
+// (capitalised, "C", "Cl", ...; or aromatic lowercase c, n, o, s, p),
+// possibly followed by a formal charge as murex-convert --charges writes it
+// and SMILES does ("N+", "O-", "Fe+2", "n+"), and every
 // link label names a bond: single/1/-, double/2/=, triple/3/#, aromatic/ar/:
 // (the words in any case).
 //
@@ -13,7 +15,8 @@
 // atomic number ([#6]), because the label does not say whether the atom is
 // aromatic; a lowercase one becomes a query atom for that element and
 // aromatic ([#6&a]). Atoms with an aromatic bond are flagged aromatic, and
-// aromatic bonds are aromatic bonds (drawn as such, written ':').
+// aromatic bonds are aromatic bonds (drawn as such, written ':'). A charged
+// atom carries its charge (drawn, and written [#7+] or [#7&a&+]).
 
 #include <cstddef>
 #include <memory>
@@ -35,9 +38,11 @@ struct Named_link {
 // The pattern as a molecule, atom k - 1 at position k; nullptr when it is not
 // chemistry-labelled or is no molecule (a link from a node to itself, or two
 // different bonds between the same two atoms). A directed run may list a
-// bond once each way: the same bond both ways is one bond.
+// bond once each way: the same bond both ways is one bond. With
+// `charged_labels` (the run's labels carry charges, so an atom without one is
+// neutral), every atom is a query atom with its charge, 0 included ([#7&+0]).
 std::unique_ptr<RDKit::RWMol> pattern_molecule(const std::vector<std::string>& node_labels,
-                                               const std::vector<Named_link>& links);
+                                               const std::vector<Named_link>& links, bool charged_labels = false);
 
 // A data graph as a molecule, by the same rules (plain atoms only, lowercase
 // ones flagged aromatic); nullptr when it is not chemistry-labelled or is no

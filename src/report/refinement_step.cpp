@@ -120,7 +120,7 @@ void add_refinement(Report& report, std::vector<Graph_sets>& sets,
       named.push_back({link.from + 1, link.to + 1, label});
     }
     for (std::size_t c = 0; c < report.classes.size(); ++c) pattern.classes.push_back(Class_support{});
-    pattern.smarts = chemistry_smarts(pattern.nodes, named);
+    pattern.smarts = chemistry_smarts(pattern.nodes, named, report.charged_labels());
     summary.best.push_back(pattern.index);
     report.patterns.push_back(std::move(pattern));
     sets.push_back(found.graphs);

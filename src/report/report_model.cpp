@@ -68,6 +68,7 @@ Report build_report(Report_inputs inputs) {
   report.directed = inputs.status.directed;
   report.induced = inputs.status.induced;
   report.mapped = inputs.mapped;
+  report.typing = inputs.typing;
   report.classes = std::move(inputs.classes);
   const std::size_t class_count = report.classes.size();
 
@@ -140,7 +141,7 @@ Report build_report(Report_inputs inputs) {
     }
     std::vector<Named_link> named;
     for (const Pattern_link& link : pattern.links) named.push_back({link.from, link.to, link.label});
-    pattern.smarts = chemistry_smarts(pattern.nodes, named);
+    pattern.smarts = chemistry_smarts(pattern.nodes, named, report.charged_labels());
     report.patterns.push_back(std::move(pattern));
   }
   assign_ranks(report.patterns, &Pattern::score, &Pattern::rank);

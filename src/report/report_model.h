@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/molecule_typing.h"
 #include "report/good_pair_file.h"
 #include "report/graph_map.h"
 #include "report/link_code.h"
@@ -94,6 +95,10 @@ struct Report {
   std::vector<Class_info> classes;
   std::vector<Pattern> patterns;  // in good_pair.out order
   std::optional<Refinement_summary> refinement;  // with --refine
+  // How the run's molecules were read (the run folder's typing.tsv, written
+  // by murex-convert); none for other graphs or a folder without the table.
+  std::optional<convert::Molecule_typing> typing;
+  bool charged_labels() const { return typing && typing->charges; }
   // Positions in `patterns`, best score first.
   std::vector<std::size_t> ranked() const;
 };
@@ -106,6 +111,7 @@ struct Report_inputs {
   std::vector<Class_info> classes;
   bool mapped = false;
   bool dummy_order = false;  // the run used dummy labels in a directed graph (-d 3)
+  std::optional<convert::Molecule_typing> typing;
 };
 
 // Decodes and checks everything; throws Report_error naming the file and

@@ -142,6 +142,13 @@ Report load_report(const Report_options& options, std::ostream& err) {
     }
   }
 
+  if (const fs::path typing = run / convert::typing_file_name; fs::exists(typing)) {
+    try {
+      inputs.typing = convert::parse_typing_table(read_whole_file(typing));
+    } catch (const std::runtime_error& bad) {
+      throw Report_error(typing.string(), bad.what());
+    }
+  }
   inputs.status_file = (run / "initial_status.out").string();
   inputs.status = read_run_status(run / "initial_status.out");
   inputs.good_pair_file = (run / "good_pair.out").string();

@@ -15,8 +15,9 @@
 namespace murex::report {
 
 // The SMARTS of the pattern, or std::nullopt when pattern_molecule() gives
-// no molecule for it.
+// no molecule for it. `charged_labels`: the run's atom labels carry charges
+// (pattern_molecule), so neutral atoms are written neutral ([#6&+0]).
 std::optional<std::string> chemistry_smarts(const std::vector<std::string>& node_labels,
-                                            const std::vector<Named_link>& links);
+                                            const std::vector<Named_link>& links, bool charged_labels = false);
 
 }  // namespace murex::report

@@ -109,6 +109,14 @@ void write_patterns_json(std::ostream& out, const Report& report) {
   out << "  \"good_pair_function\": "
       << (report.good_pair_function.empty() ? "null" : json_string(report.good_pair_function)) << ",\n";
   if (report.refinement) out << "  \"refinement\": " << refinement_json(*report.refinement) << ",\n";
+  if (report.typing) {
+    // How the run's molecules were read (typing.tsv), for murex-match to read them alike.
+    out << "  \"typing\": {";
+    for (const convert::Typing_setting& setting : convert::typing_settings) {
+      out << "\"" << setting.name << "\": " << ((*report.typing).*setting.flag ? "true" : "false") << ", ";
+    }
+    out << "\"aromaticity\": \"open_babel\"},\n";
+  }
   out << "  \"classes\": [";
   for (std::size_t c = 0; c < report.classes.size(); ++c) {
     const Class_info& info = report.classes[c];

@@ -158,6 +158,10 @@ TEST_P(ConvertFormat, WritesExactlyTheExpectedFiles) {
   // Every conversion writes its class table; the class-table tests check its content.
   ASSERT_EQ(files.count("classes.tsv"), 1u);
   files.erase("classes.tsv");
+  // Molecule conversions record how they read the molecules (the typing tests check its content).
+  const bool molecules = std::string(c.args.front()) == "chem" || std::string(c.args.front()) == "csv";
+  EXPECT_EQ(files.count("typing.tsv"), molecules ? 1u : 0u);
+  files.erase("typing.tsv");
   EXPECT_EQ(files, c.expected);
   const auto out = lines_of(run.out);
   ASSERT_EQ(out.size(), 2u) << run.out;

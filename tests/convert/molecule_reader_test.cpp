@@ -307,3 +307,103 @@ TEST(MoleculeFormat, ComesFromTheExtension) {
 
 }  // namespace
 }  // namespace murex::convert::test
+
+namespace murex::convert::test {
+namespace {
+
+// The molecules of `text` (SMILES) read with the given typing.
+std::vector<std::string> typed(const std::string& text, const Molecule_typing& typing) {
+  std::istringstream in(text);
+  Molecule_options options{"smi", false, std::nullopt};
+  set_typing(options, typing);
+  Warnings warnings;
+  std::vector<std::string> graphs;
+  for (const auto& molecule : read_molecules(in, "m.smi", options, warnings.sink())) graphs.push_back(lines_of(molecule));
+  return graphs;
+}
+
+// Charged atoms, salts and both spellings of a nitro group and of N-oxides,
+// under each typing: charges appear in labels only when asked for; salt
+// stripping leaves the largest fragment; normalisation makes the spellings
+// of one group one graph.
+TEST(MoleculeTyping, ChargesSaltsAndNitroSpellings) {
+  const std::string input =
+      "CN(=O)=O pentavalent\n"
+      "C[N+](=O)[O-] separated\n"
+      "CC(=O)[O-].[Na+] sodium_acetate\n"
+      "[Na+].C[NH3+].[Cl-].[Cl-] salt\n"
+      "O=n1ccccc1 pyridine_oxide\n"
+      "CN(C)(C)=O amine_oxide\n"
+      "[Fe+2].[O-2] double_charges\n";
+  const Molecule_typing plain;
+  const auto as_read = typed(input, plain);
+  ASSERT_EQ(as_read.size(), 7u);
+  EXPECT_EQ(as_read[0], "C 2(single)\nN 3(double) 4(double)\nO\nO\n");
+  EXPECT_EQ(as_read[1], "C 2(single)\nN 3(double) 4(single)\nO\nO\n");  // another graph than [0]
+  EXPECT_EQ(as_read[2], "C 2(single)\nC 3(double) 4(single)\nO\nO\nNa\n");
+
+  const Molecule_typing charges{false, true, false, false};
+  const auto charged = typed(input, charges);
+  EXPECT_EQ(charged[1], "C 2(single)\nN+ 3(double) 4(single)\nO\nO-\n");
+  EXPECT_EQ(charged[2], "C 2(single)\nC 3(double) 4(single)\nO\nO-\nNa+\n");
+  EXPECT_EQ(charged[3], "Na+\nC 3(single)\nN+\nCl-\nCl-\n");
+  EXPECT_EQ(charged[6], "Fe+2\nO-2\n");
+
+  const Molecule_typing stripped{false, true, true, false};
+  const auto largest = typed(input, stripped);
+  EXPECT_EQ(largest[2], "C 2(single)\nC 3(double) 4(single)\nO\nO-\n");
+  EXPECT_EQ(largest[3], "C 2(single)\nN+\n");
+  EXPECT_EQ(largest[0], charged[0]);  // one fragment: unchanged
+
+  const Molecule_typing normalised{false, true, false, true};
+  const auto standard = typed(input, normalised);
+  EXPECT_EQ(standard[0], "C 2(single)\nN+ 3(single) 4(double)\nO-\nO\n");
+  EXPECT_EQ(standard[1], charged[1]);  // already the standard spelling
+  EXPECT_EQ(standard[4].substr(0, 18), "O- 2(single)\nN+ 3(");
+  EXPECT_EQ(standard[5], "C 2(single)\nN+ 3(single) 4(single) 5(single)\nC\nC\nO-\n");
+  // Aromaticity stays Open Babel's: the pyridine ring of the N-oxide is aromatic.
+  EXPECT_NE(standard[4].find("aromatic"), std::string::npos);
+
+  // Without charge labels normalisation still makes the nitro spellings one graph.
+  const auto neutral_labels = typed(input, Molecule_typing{false, false, false, true});
+  EXPECT_EQ(neutral_labels[0], "C 2(single)\nN 3(single) 4(double)\nO\nO\n");
+  // Hydrogens come after normalisation: the ammonium keeps three.
+  const auto with_h = typed("C[NH3+]\n", Molecule_typing{true, true, false, true});
+  EXPECT_EQ(std::count(with_h[0].begin(), with_h[0].end(), 'H'), 6);
+}
+
+TEST(MoleculeTyping, AtomLabelsSpellChargesAsSmiles) {
+  EXPECT_EQ(atom_label("N", 1, true), "N+");
+  EXPECT_EQ(atom_label("O", -1, true), "O-");
+  EXPECT_EQ(atom_label("Fe", 3, true), "Fe+3");
+  EXPECT_EQ(atom_label("O", -2, true), "O-2");
+  EXPECT_EQ(atom_label("C", 0, true), "C");
+  EXPECT_EQ(atom_label("N", 1, false), "N");
+}
+
+TEST(MoleculeTyping, TableRoundTripsAndRefusesWhatItCannotRead) {
+  const Molecule_typing typing{true, false, true, false};
+  const std::string table = typing_table(typing);
+  EXPECT_EQ(table,
+            "setting\tvalue\nkeep_hydrogens\tyes\ncharges\tno\nlargest_fragment\tyes\nnormalise\tno\n"
+            "aromaticity\topen_babel\n");
+  EXPECT_EQ(parse_typing_table(table), typing);
+  const std::vector<std::pair<std::string, std::string>> bad = {
+      {"keep_hydrogens\tyes\n", "first line"},
+      {"setting\tvalue\nkeep_hydrogens\tmaybe\n", "yes or no"},
+      {"setting\tvalue\ncolour\tyes\n", "unknown setting \"colour\""},
+      {"setting\tvalue\nkeep_hydrogens\tno\ncharges\tno\nlargest_fragment\tno\n", "no line for normalise"},
+      {"setting\tvalue\naromaticity\trdkit\n", "unknown aromaticity"},
+  };
+  for (const auto& [text, words] : bad) {
+    try {
+      parse_typing_table(text);
+      ADD_FAILURE() << "no error for " << text;
+    } catch (const std::runtime_error& error) {
+      EXPECT_NE(std::string(error.what()).find(words), std::string::npos) << error.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace murex::convert::test

@@ -34,6 +34,9 @@ std::map<std::string, std::string> files_in(const fs::path& folder) {
 std::size_t graphs_in_map(const fs::path& folder) { return lines_of(read_file(folder / "graph_map.tsv")).size() - 1; }
 
 constexpr const char* map_heading = "class_file\tgraph_number\tsource_index\tsource_id\n";
+// Molecules read as by default: how murex-convert records it.
+constexpr const char* default_typing =
+    "setting\tvalue\nkeep_hydrogens\tno\ncharges\tno\nlargest_fragment\tno\nnormalise\tno\naromaticity\topen_babel\n";
 
 struct Fixture_case {
   const char* name;
@@ -93,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {"graph_map.tsv", std::string(map_heading) +
                                             "class_below_7.txt\t1\t1\tethanol\nclass_atleast_7.txt\t1\t2\tacetaldehyde\n"
                                             "class_atleast_7.txt\t2\t3\tsodium\n"},
-                      {"classes.tsv", std::string("class_file\tclass\tgraphs\n") + "class_below_7.txt\tactivity < 7\t1\nclass_atleast_7.txt\tactivity >= 7\t2\n"}},
+                      {"classes.tsv", std::string("class_file\tclass\tgraphs\n") + "class_below_7.txt\tactivity < 7\t1\nclass_atleast_7.txt\tactivity >= 7\t2\n"},
+                      {"typing.tsv", default_typing}},
                      "cd out && murex -c 2 -f class_below_7.txt,class_atleast_7.txt -d 0 -b 5"},
         Fixture_case{"sdf_field_values",
                      {"chem", "@tiny.sdf", "--class-field", "kind", "--allow-many-classes"},
@@ -103,8 +107,21 @@ INSTANTIATE_TEST_SUITE_P(
                       {"graph_map.tsv", std::string(map_heading) +
                                             "class_alcohol.txt\t1\t1\tethanol\nclass_aldehyde.txt\t1\t2\tacetaldehyde\n"
                                             "class_ion.txt\t1\t3\tsodium\n"},
-                      {"classes.tsv", std::string("class_file\tclass\tgraphs\n") + "class_alcohol.txt\talcohol\t1\nclass_aldehyde.txt\taldehyde\t1\nclass_ion.txt\tion\t1\n"}},
+                      {"classes.tsv", std::string("class_file\tclass\tgraphs\n") + "class_alcohol.txt\talcohol\t1\nclass_aldehyde.txt\taldehyde\t1\nclass_ion.txt\tion\t1\n"},
+                      {"typing.tsv", default_typing}},
                      "cd out && murex -c 3 -f class_alcohol.txt,class_aldehyde.txt,class_ion.txt -d 0 -b 5"},
+        Fixture_case{"sdf_charges_largest_fragment",
+                     {"chem", "@tiny.sdf", "--class-field", "activity", "--threshold", "7", "--charges",
+                      "--largest-fragment"},
+                     {{"class_below_7.txt", "1 C 2(single)\n2 C 3(single)\n3 O\n"},
+                      {"class_atleast_7.txt", "1 C 2(single)\n2 C 3(double)\n3 O\n\n1 Na\n"},
+                      {"graph_map.tsv", std::string(map_heading) +
+                                            "class_below_7.txt\t1\t1\tethanol\nclass_atleast_7.txt\t1\t2\tacetaldehyde\n"
+                                            "class_atleast_7.txt\t2\t3\tsodium\n"},
+                      {"classes.tsv", std::string("class_file\tclass\tgraphs\n") + "class_below_7.txt\tactivity < 7\t1\nclass_atleast_7.txt\tactivity >= 7\t2\n"},
+                      {"typing.tsv", "setting\tvalue\nkeep_hydrogens\tno\ncharges\tyes\nlargest_fragment\tyes\n"
+                                     "normalise\tno\naromaticity\topen_babel\n"}},
+                     "cd out && murex -c 2 -f class_below_7.txt,class_atleast_7.txt -d 0 -b 5"},
         Fixture_case{"smiles_one_class_per_file",
                      {"chem", "@tiny.smi", "@other.smi"},
                      {{"class_tiny.txt",
@@ -115,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {"graph_map.tsv", std::string(map_heading) +
                                             "class_tiny.txt\t1\t1\tacrylonitrile\nclass_tiny.txt\t2\t2\tphenol\n"
                                             "class_other.txt\t1\t1\tmethanol\n"},
-                      {"classes.tsv", std::string("class_file\tclass\tgraphs\n") + "class_tiny.txt\t" + fixture("tiny.smi").string() + "\t2\nclass_other.txt\t" + fixture("other.smi").string() + "\t1\n"}},
+                      {"classes.tsv", std::string("class_file\tclass\tgraphs\n") + "class_tiny.txt\t" + fixture("tiny.smi").string() + "\t2\nclass_other.txt\t" + fixture("other.smi").string() + "\t1\n"},
+                      {"typing.tsv", default_typing}},
                      "cd out && murex -c 2 -f class_tiny.txt,class_other.txt -d 0 -b 5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -155,6 +173,17 @@ TEST(ConvertProgram, WarnsAboutSkippedGraphsAndPrintsUsage) {
   const Run_result wrong = run_convert(scratch.path(), {"tu", "x"});
   EXPECT_EQ(wrong.status, 1);
   EXPECT_NE(wrong.err.find("-o OUT"), std::string::npos) << wrong.err;
+}
+
+// The typing table describes the molecules of the last conversion only.
+TEST(ConvertProgram, TypingTableGoesWhenGraphsReplaceMolecules) {
+  Scratch_dir scratch;
+  scratch.write("m.smi", "CC a\n");
+  ASSERT_EQ(run_convert(scratch.path(), {"chem", "m.smi", "-o", "out", "--charges"}).status, 0);
+  EXPECT_NE(read_file(scratch.path() / "out" / "typing.tsv").find("charges\tyes\n"), std::string::npos);
+  const Run_result run = run_convert(scratch.path(), resolved({"gspan", "@tiny.gspan", "--class", "all", "-o", "out"}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(fs::exists(scratch.path() / "out" / "typing.tsv"));
 }
 
 TEST(ConvertProgram, OpenBabelWarningsAreSilenced) {

@@ -99,6 +99,78 @@ TEST(Match_program, MoleculeFilesAreReadAsTheConverterReadsThem) {
                 ",3,\"\"\"ethyl amine\"\"\",1,0,0,1,0\r\n");
 }
 
+// patterns.json with a "typing" member (how the run read its molecules).
+std::string typed_patterns(const std::string& typing, const std::string& patterns) {
+  std::string json = patterns_json(false, patterns);
+  return json.insert(json.find("  \"patterns\""), "  \"typing\": " + typing + ",\n");
+}
+
+std::string typing_json(bool hydrogens, bool charges, bool largest, bool normalise) {
+  const auto flag = [](bool on) { return on ? "true" : "false"; };
+  return std::string("{\"keep_hydrogens\": ") + flag(hydrogens) + ", \"charges\": " + flag(charges) +
+         ", \"largest_fragment\": " + flag(largest) + ", \"normalise\": " + flag(normalise) +
+         ", \"aromaticity\": \"open_babel\"}";
+}
+
+// Molecules are read as the run read its own: the settings come from
+// patterns.json, and an option the run did not use is refused by name.
+TEST(Match_program, MoleculesAreReadWithTheRunsTyping) {
+  Scratch_dir dir;
+  // 1: C-H; 2: the nitro group charge-separated; 3: a sodium cation.
+  const std::string patterns =
+      "{\"pattern\": 1, \"nodes\": [\"C\", \"H\"], \"links\": [{\"from\": 1, \"to\": 2, \"label\": \"single\"}]},\n"
+      "{\"pattern\": 2, \"nodes\": [\"N+\", \"O-\", \"O\"], \"links\": [{\"from\": 1, \"to\": 2, \"label\": "
+      "\"single\"}, {\"from\": 1, \"to\": 3, \"label\": \"double\"}]},\n"
+      "{\"pattern\": 3, \"nodes\": [\"Na+\"], \"links\": []}";
+  dir.write("m.smi", "CN(=O)=O pentavalent\nC[N+](=O)[O-] separated\nCC(=O)[O-].[Na+] salt\n");
+  const std::string m = (dir.path() / "m.smi").string();
+  const std::string header = "file,graph_number,source_id,pattern_1,pattern_2,pattern_3\r\n";
+  const struct {
+    const char* name;
+    std::string typing;  // "" for patterns.json without one
+    std::vector<std::string> options;
+    std::string rows;
+  } cases[] = {
+      {"hydrogens, charges, both nitro spellings as one, salts stripped", typing_json(true, true, true, true), {},
+       m + ",1,pentavalent,1,1,0\r\n" + m + ",2,separated,1,1,0\r\n" + m + ",3,salt,1,0,0\r\n"},
+      {"charges only", typing_json(false, true, false, false), {},
+       m + ",1,pentavalent,0,0,0\r\n" + m + ",2,separated,0,1,0\r\n" + m + ",3,salt,0,0,1\r\n"},
+      {"options the recorded typing holds are accepted", typing_json(true, true, false, false),
+       {"--keep-hydrogens", "--charges"},
+       m + ",1,pentavalent,1,0,0\r\n" + m + ",2,separated,1,1,0\r\n" + m + ",3,salt,1,0,1\r\n"},
+      {"no typing recorded: the options", "", {"--charges", "--normalise"},
+       m + ",1,pentavalent,0,1,0\r\n" + m + ",2,separated,0,1,0\r\n" + m + ",3,salt,0,0,1\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write("p.json", c.typing.empty() ? patterns_json(false, patterns) : typed_patterns(c.typing, patterns));
+    std::vector<std::string> args = {(dir.path() / "p.json").string(), "--molecules", m};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto result = run(args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, header + c.rows);
+  }
+
+  // Matching without --keep-hydrogens now reads hydrogens as the run did;
+  // asking for what the run did not do is an error naming both.
+  dir.write("p.json", typed_patterns(typing_json(false, true, false, false), patterns));
+  for (const std::string option : {"--keep-hydrogens", "--charges", "--largest-fragment", "--normalise"}) {
+    const auto result = run({(dir.path() / "p.json").string(), "--molecules", m, option});
+    if (option == "--charges") {
+      EXPECT_EQ(result.status, 0) << result.err;
+      continue;
+    }
+    EXPECT_EQ(result.status, 1) << option;
+    EXPECT_EQ(result.out, "");
+    const std::string setting = option == "--keep-hydrogens" ? "keep_hydrogens"
+                                : option == "--normalise"    ? "normalise"
+                                                             : "largest_fragment";
+    EXPECT_EQ(result.err, "murex-match: error: " + (dir.path() / "p.json").string() + ": the run read its molecules without " +
+                              option + " (\"typing\": \"" + setting + "\": false), but " + option +
+                              " was given: leave it out, and the molecules are read as the run read its own\n");
+  }
+}
+
 TEST(Match_program, FailuresNameTheCauseAndWriteNothing) {
   Scratch_dir dir;
   dir.write("p.json", chemistry);
@@ -118,6 +190,8 @@ TEST(Match_program, FailuresNameTheCauseAndWriteNothing) {
             "(murex-match -h shows the usage)\n"},
       {{p, "-f", a, "--keep-hydrogens"},
        "murex-match: --keep-hydrogens applies to molecule files (--molecules) only (murex-match -h shows the usage)\n"},
+      {{p, "-f", a, "--normalise"},
+       "murex-match: --normalise applies to molecule files (--molecules) only (murex-match -h shows the usage)\n"},
       {{p, "-f", a + ",,"}, "murex-match: -f: empty file name (murex-match -h shows the usage)\n"},
       {{(dir.path() / "missing.json").string(), "-f", a},
        "murex-match: error: " + (dir.path() / "missing.json").string() + ": cannot be opened for reading\n"},

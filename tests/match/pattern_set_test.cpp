@@ -72,7 +72,16 @@ INSTANTIATE_TEST_SUITE_P(
                              "{\"pattern\": 1, \"nodes\": [\"C\"], \"links\": []}]}",
                  "p.json:4: pattern 1 is given twice"},
         Bad_text{"no_nodes", good_head + "{\"pattern\": 2, \"nodes\": [], \"links\": []}]}",
-                 "p.json:3: pattern 2 has no nodes"}),
+                 "p.json:3: pattern 2 has no nodes"},
+        Bad_text{"typing_not_object", "{\"graph_kind\": {\"directed\": false},\n\"typing\": [], \"patterns\": []}",
+                 "p.json:2: \"typing\" should be an object"},
+        Bad_text{"typing_setting_missing",
+                 "{\"graph_kind\": {\"directed\": false}, \"patterns\": [],\n\"typing\": {\"keep_hydrogens\": true}}",
+                 "p.json:2: no \"charges\" here: is this a patterns.json written by murex-report?"},
+        Bad_text{"typing_other_aromaticity",
+                 "{\"graph_kind\": {\"directed\": false}, \"patterns\": [], \"typing\": {\"keep_hydrogens\": true, "
+                 "\"charges\": false, \"largest_fragment\": false, \"normalise\": false,\n\"aromaticity\": \"rdkit\"}}",
+                 "p.json:2: unknown aromaticity \"rdkit\" (murex-match reads open_babel's)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Pattern_set, ReadsKindNodesAndLinks) {
@@ -89,6 +98,13 @@ TEST(Pattern_set, ReadsKindNodesAndLinks) {
   EXPECT_EQ(set.patterns[0].links[0].from, 2u);
   EXPECT_EQ(set.patterns[0].links[0].to, 1u);
   EXPECT_EQ(set.patterns[0].links[0].label, "x y");
+  EXPECT_FALSE(set.typing.has_value());
+  const Pattern_set typed = parse_pattern_set(
+      "{\"graph_kind\": {\"directed\": false}, \"typing\": {\"keep_hydrogens\": true, \"charges\": false, "
+      "\"largest_fragment\": true, \"normalise\": false, \"aromaticity\": \"open_babel\"}, \"patterns\": []}",
+      "p.json");
+  ASSERT_TRUE(typed.typing.has_value());
+  EXPECT_EQ(*typed.typing, (convert::Molecule_typing{true, false, true, false}));
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST(Mine_options, DefaultsAreThoseOfThePythonMine) {
 TEST(Mine_options, EveryOptionReachesItsSetting) {
   const Mine_options options = Mine_options::parse(
       {"m.sdf", "--output", "out", "--class-field", "ACT", "--threshold", "7.5", "--keep-hydrogens", "--format", "sdf",
-       "--allow-many-classes", "--chunk-function", "frequency_regarding_link", "--chunk-threshold", "2",
+       "--allow-many-classes", "--charges", "--largest-fragment", "--normalise", "--chunk-function", "frequency_regarding_link", "--chunk-threshold", "2",
        "--good-pair-function", "gini", "--good-pair-threshold", "1e-3", "--link-weights", "w.txt", "--beam", "0",
        "--induced", "--dummy-labels", "-j", "3", "--input-kind", "chem", "--", "-odd.sdf"});
   EXPECT_EQ(options.inputs, (std::vector<std::string>{"m.sdf", "-odd.sdf"}));
@@ -40,6 +40,7 @@ TEST(Mine_options, EveryOptionReachesItsSetting) {
   EXPECT_EQ(options.threshold, "7.5");
   EXPECT_EQ(options.format, "sdf");
   EXPECT_TRUE(options.keep_hydrogens && options.allow_many_classes && options.induced && options.dummy_labels);
+  EXPECT_TRUE(options.charges && options.largest_fragment && options.normalise);
   EXPECT_EQ(options.chunk_function, "frequency_regarding_link");
   EXPECT_EQ(options.chunk_threshold_text, "2");  // only frequency is a share of the graphs
   EXPECT_EQ(options.good_pair_function, "gini");

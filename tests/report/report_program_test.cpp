@@ -86,6 +86,8 @@ TEST(Report_program, ChemistryRunWithMapping) {
   EXPECT_NE(json.find("\"good_pair_function\": \"frequency\""), std::string::npos);
   EXPECT_NE(json.find("\"smarts\": \"[#6](-[#7])=[#8]\""), std::string::npos);
   EXPECT_NE(json.find("{\"class\": 1, \"file\": \"inactive.txt\", \"graphs\": 2}"), std::string::npos);
+  // A run folder that does not say how its molecules were read: no typing.
+  EXPECT_EQ(json.find("\"typing\""), std::string::npos);
 
   // Chemistry patterns are drawn by RDKit, without Graphviz.
   for (int k = 1; k <= 8; ++k) {
@@ -99,6 +101,37 @@ TEST(Report_program, ChemistryRunWithMapping) {
   for (const auto& entry : fs::directory_iterator(out)) {
     EXPECT_NE(entry.path().filename().string().rfind(".murex-report", 0), 0u) << entry.path();
   }
+}
+
+// A run on molecules read with charges (murex-convert --charges): typing.tsv
+// goes into patterns.json as "typing", and the SMARTS carry the charges, with
+// atoms known neutral written so.
+TEST(Report_program, ChargedRunRecordsItsTypingAndWritesChargedSmarts) {
+  Scratch_dir scratch;
+  scratch.write("active.txt", "1 C 2(single)\n2 N+ 3(double) 4(single)\n3 O\n4 O-\n\n1 C 2(single)\n2 N+ 3(single)\n3 C\n");
+  scratch.write("inactive.txt", "1 C 2(single)\n2 N 3(double)\n3 O\n\n1 C 2(single)\n2 C\n");
+  scratch.write("murex.ini", "#CEVALFUNC frequency 0.1\n#GEVALFUNC info_gain 0.0\n");
+  scratch.write("typing.tsv",
+                "setting\tvalue\nkeep_hydrogens\tno\ncharges\tyes\nlargest_fragment\tyes\nnormalise\tyes\n"
+                "aromaticity\topen_babel\n");
+  const auto run = murex::test::run_in(scratch.path(), chem_args);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto result = run_report(scratch.path(), {".", "-f", "active.txt,inactive.txt"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string json = read_file(scratch.path() / "report" / "patterns.json");
+  expect_valid_json(json);
+  EXPECT_NE(json.find("\n  \"typing\": {\"keep_hydrogens\": false, \"charges\": true, \"largest_fragment\": true, "
+                      "\"normalise\": true, \"aromaticity\": \"open_babel\"},\n"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"smarts\": \"[#6&+0]-[#7&+]\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"smarts\": \"[#7&+]-[#8&-]\""), std::string::npos) << json;
+
+  // A table murex-report cannot read is an error naming it.
+  scratch.write("typing.tsv", "setting\tvalue\ncharges\tperhaps\n");
+  const auto bad = run_report(scratch.path(), {".", "-f", "active.txt,inactive.txt"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("typing.tsv: line 2: charges should be yes or no"), std::string::npos) << bad.err;
 }
 
 // Naming the class files gives the same results as reading them from the mapping.

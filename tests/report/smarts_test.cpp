@@ -67,6 +67,20 @@ TEST(Smarts, WritesMoleculeLikePatterns) {
   }
 }
 
+// Labels with charges as murex-convert --charges writes them: the SMARTS
+// carries them; in a run whose labels carry charges an atom without one is
+// neutral, and says so.
+TEST(Smarts, CarriesCharges) {
+  const std::vector<Named_link> nitro = {{1, 2, "single"}, {2, 3, "double"}, {2, 4, "single"}};
+  const std::vector<std::string> charged = {"C", "N+", "O", "O-"};
+  EXPECT_EQ(chemistry_smarts(charged, nitro), "[#6]-[#7+](=[#8])-[#8-]");
+  EXPECT_EQ(chemistry_smarts(charged, nitro, true), "[#6&+0]-[#7&+](=[#8&+0])-[#8&-]");
+  EXPECT_EQ(chemistry_smarts({"Fe+2", "O-2"}, {}), "[Fe+2].[#8-2]");  // RDKit writes charged metals by symbol
+  EXPECT_EQ(chemistry_smarts({"n+", "c"}, {{1, 2, "aromatic"}}), "[#7&a&+]:[#6&a]");
+  const std::vector<std::vector<std::string>> not_chemistry = {{"N++"}, {"N+1"}, {"+"}, {"N+-"}, {"Xx+"}, {"N-10"}};
+  for (const auto& nodes : not_chemistry) EXPECT_EQ(chemistry_smarts(nodes, {}), std::nullopt) << nodes[0];
+}
+
 TEST(Smarts, AtomicNumbers) {
   EXPECT_EQ(atomic_number("H"), 1);
   EXPECT_EQ(atomic_number("C"), 6);
