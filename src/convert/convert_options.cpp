@@ -54,6 +54,12 @@ usage:
       its id. Labels come from the data keys named "label" (or --node-key,
       --edge-key); directed when the file says so (edgedefault="directed").
 
+  chem and csv stop at the first molecule that cannot be read (a bad SMILES, a
+  broken SDF record, a missing class field or value) unless --skip-bad skips
+  such records: they are counted in a warning, listed with their number, line,
+  first line and reason in the tab-separated file --rejects FILE, and the other
+  molecules keep their position in the file (source_index).
+
   Every input file may be gzipped (name.sdf.gz, name.csv.gz, ...; a TU folder's
   files too): it is decompressed, and its format is that of the inner name.
   Directed data (--directed, directed GraphML) gets a directed murex command (-d 1).
@@ -128,6 +134,8 @@ Convert_options Convert_options::parse(const std::vector<std::string>& args) {
     else if (arg == "--format" && kind == Kind::chem) once(options.format, arg);
     else if (arg == "--keep-hydrogens" && molecules) options.keep_hydrogens = true;
     else if (arg == "--allow-many-classes" && molecules) options.allow_many_classes = true;
+    else if (arg == "--skip-bad" && molecules) options.skip_bad = true;
+    else if (arg == "--rejects" && molecules) once(options.rejects, arg);
     else if (arg == "--directed" && (kind == Kind::gspan || kind == Kind::edgelist)) options.directed = true;
     else if (arg == "--node-labels" && kind == Kind::edgelist) once(options.node_labels, arg);
     else if (arg == "--node-key" && kind == Kind::graphml) once(options.node_key, arg);
@@ -173,6 +181,7 @@ Convert_options Convert_options::parse(const std::vector<std::string>& args) {
   if (options.threshold && !options.class_field) {
     throw Usage_error(kind == Kind::csv ? "--threshold needs --class-column" : "--threshold needs --class-field");
   }
+  if (options.rejects && !options.skip_bad) throw Usage_error("--rejects needs --skip-bad");
   if (options.allow_many_classes && !options.class_field) {
     throw Usage_error(kind == Kind::csv ? "--allow-many-classes needs --class-column" : "--allow-many-classes needs --class-field");
   }

@@ -4,10 +4,10 @@
 //   murex-convert tu FOLDER -o OUT [--prefix DS] [names]
 //   murex-convert gspan FILE -o OUT (--classes FILE | --class NAME) [--directed] [names]
 //   murex-convert chem FILE... -o OUT [--class-field NAME [--threshold X | --allow-many-classes]]
-//                 [--keep-hydrogens] [--format EXT]
+//                 [--keep-hydrogens] [--format EXT] [--skip-bad [--rejects FILE]]
 //   murex-convert csv FILE -o OUT --smiles-column NAME
 //                 (--class-column NAME [--threshold X] | --class NAME)
-//                 [--id-column NAME] [--delimiter C] [--keep-hydrogens]
+//                 [--id-column NAME] [--delimiter C] [--keep-hydrogens] [--skip-bad [--rejects FILE]]
 //   murex-convert edgelist FILE... -o OUT (--classes FILE | --class NAME)
 //                 [--directed] [--node-labels FILE] [names]
 //   murex-convert graphml FILE... -o OUT (--classes FILE | --class NAME)
@@ -52,6 +52,8 @@ struct Convert_options {
   std::optional<std::string> node_labels;    // edgelist: a file of "node label" lines
   std::optional<std::string> node_key;       // graphml: the node data key of the labels
   std::optional<std::string> edge_key;       // graphml: the edge data key of the labels
+  bool skip_bad = false;                     // chem, csv: skip molecules that cannot be read
+  std::optional<std::string> rejects;        // chem, csv, with skip_bad: the list of skipped records
 
   // Throws Usage_error.
   static Convert_options parse(const std::vector<std::string>& args);
