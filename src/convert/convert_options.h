@@ -12,6 +12,8 @@
 //                 [--directed] [--node-labels FILE] [names]
 //   murex-convert graphml FILE... -o OUT (--classes FILE | --class NAME)
 //                 [--node-key NAME] [--edge-key NAME] [names]
+//   murex-convert dot FILE... -o OUT (--classes FILE | --class NAME)
+//                 [--node-attr NAME] [--edge-attr NAME] [names]
 //   names: [--names README] [--node-names FILE] [--edge-names FILE] [--class-names FILE]
 
 #include <optional>
@@ -28,7 +30,7 @@ class Usage_error : public std::runtime_error {
 };
 
 struct Convert_options {
-  enum class Kind { help, tu, gspan, chem, csv, edgelist, graphml };
+  enum class Kind { help, tu, gspan, chem, csv, edgelist, graphml, dot };
   Kind kind = Kind::help;
   std::vector<std::string> inputs;  // the TU folder, the gSpan or CSV file, or the molecule or graph files
   std::string output;
@@ -52,6 +54,8 @@ struct Convert_options {
   std::optional<std::string> node_labels;    // edgelist: a file of "node label" lines
   std::optional<std::string> node_key;       // graphml: the node data key of the labels
   std::optional<std::string> edge_key;       // graphml: the edge data key of the labels
+  std::optional<std::string> node_attribute;  // dot: the node attribute of the labels
+  std::optional<std::string> edge_attribute;  // dot: the edge attribute of the labels
   bool skip_bad = false;                     // chem, csv: skip molecules that cannot be read
   std::optional<std::string> rejects;        // chem, csv, with skip_bad: the list of skipped records
 

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "convert/csv_table.h"
+#include "convert/dot_reader.h"
 #include "convert/edge_list_reader.h"
 #include "convert/graphml_reader.h"
 #include "convert/gspan_reader.h"
@@ -142,6 +143,27 @@ Conversion convert_graphml(const Convert_options& options, const Label_name_set&
     if (k != 0 && file.directed != conversion.directed) {
       throw Convert_error(path, 0, std::string("its graphs are ") + (file.directed ? "directed" : "undirected") + ", those of " +
                                        options.inputs.front() + " are not");
+    }
+    conversion.directed = file.directed;
+    for (auto& graph : file.graphs) {
+      graph.source_index = conversion.graphs.size() + 1;
+      conversion.graphs.push_back(std::move(graph));
+    }
+  }
+  assign_classes(conversion, options, names);
+  return conversion;
+}
+
+Conversion convert_dot(const Convert_options& options, const Label_name_set& names, const Warning_sink& warn) {
+  Conversion conversion;
+  conversion.source = options.inputs.front();
+  const Dot_options read_options{options.node_attribute, options.edge_attribute, names};
+  for (std::size_t k = 0; k < options.inputs.size(); ++k) {
+    const std::string& path = options.inputs[k];
+    Dot_file file = read_dot_file(*open_input(path), path, file_stem(path), read_options, warn);
+    if (k != 0 && file.directed != conversion.directed) {
+      throw Convert_error(path, 0, std::string("its graphs are ") + (file.directed ? "directed" : "undirected") +
+                                       ", those of " + options.inputs.front() + " are not");
     }
     conversion.directed = file.directed;
     for (auto& graph : file.graphs) {
@@ -359,6 +381,8 @@ Written_conversion run_conversion(const Convert_options& options, const Warning_
       conversion = convert_gspan(options, names.set(), warn);
     } else if (options.kind == Kind::edgelist) {
       conversion = convert_edge_lists(options, names.set(), warn);
+    } else if (options.kind == Kind::dot) {
+      conversion = convert_dot(options, names.set(), warn);
     } else {
       conversion = convert_graphml(options, names.set(), warn);
     }
