@@ -17,6 +17,17 @@ bool Gz_streambuf::open(const std::string& path) {
   return true;
 }
 
+namespace {
+
+// zlib's message, without the file name it puts first.
+std::string zlib_message(const char* message, const std::string& path) {
+  std::string text = message != nullptr && *message != '\0' ? message : "read error";
+  if (text.rfind(path + ": ", 0) == 0) text.erase(0, path.size() + 2);
+  return text;
+}
+
+}  // namespace
+
 Gz_streambuf::int_type Gz_streambuf::underflow() {
   if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
   if (file_ == nullptr || !error_.empty()) return traits_type::eof();
@@ -24,14 +35,18 @@ Gz_streambuf::int_type Gz_streambuf::underflow() {
   if (got < 0) {
     int code = 0;
     const char* message = gzerror(file_, &code);
-    error_ = message != nullptr && *message != '\0' ? message : "read error";
+    error_ = zlib_message(message, path_);
+    if (!path_.empty()) throw Convert_error(path_, 0, "cannot be read: " + error_);
     return traits_type::eof();
   }
   if (got == 0) {
     // gzread ends quietly at a cut-short member; gzerror tells.
     int code = 0;
     const char* message = gzerror(file_, &code);
-    if (code != Z_OK && code != Z_STREAM_END) error_ = message != nullptr ? message : "read error";
+    if (code != Z_OK && code != Z_STREAM_END) {
+      error_ = zlib_message(message, path_);
+      if (!path_.empty()) throw Convert_error(path_, 0, "cannot be read: " + error_);
+    }
     return traits_type::eof();
   }
   setg(buffer_, buffer_, buffer_ + got);
@@ -43,6 +58,8 @@ Gz_istream::Gz_istream(const std::string& path) : std::istream(nullptr), path_(p
   if (std::filesystem::is_directory(path, ignored)) throw Convert_error(path, 0, "is a folder, not a file");
   if (!buffer_.open(path)) throw Convert_error(path, 0, "cannot be opened for reading");
   rdbuf(&buffer_);
+  buffer_.throw_on_error(path);
+  exceptions(std::ios::badbit);
 }
 
 void Gz_istream::check_read() const {

@@ -22,6 +22,9 @@ class Gz_streambuf final : public std::streambuf {
   bool open(const std::string& path);
   // What went wrong when reading stopped early (corrupt or cut-short data), else "".
   const std::string& error() const { return error_; }
+  // Whether a read error throws a Convert_error naming the file (from the
+  // stream's reading functions, when the stream lets bad() throw).
+  void throw_on_error(std::string path) { path_ = std::move(path); }
 
  protected:
   int_type underflow() override;
@@ -30,11 +33,13 @@ class Gz_streambuf final : public std::streambuf {
   gzFile file_ = nullptr;
   char buffer_[1 << 16];
   std::string error_;
+  std::string path_;
 };
 
 // The file as a stream; throws Convert_error for a folder or a file that
-// cannot be opened. After reading, check_read() turns a read failure into a
-// Convert_error naming the file.
+// cannot be opened, and while it is read for corrupt or cut-short compressed
+// data (before the text read so far goes any further). check_read() after
+// reading turns any other read failure into a Convert_error.
 class Gz_istream final : public std::istream {
  public:
   explicit Gz_istream(const std::string& path);

@@ -38,10 +38,11 @@ std::string format_of(const Match_options& options, const std::string& path) {
 }
 
 // An output file that is one of the inputs would be overwritten by the run.
-void refuse_input_as_output(const Match_options& options) {
-  if (!options.out_file) return;
+void refuse_input_as_output(const Match_options& options, const std::optional<std::string>& output,
+                            const char* option) {
+  if (!output) return;
   std::error_code error;
-  const fs::path out(*options.out_file);
+  const fs::path out(*output);
   if (!fs::exists(out, error)) return;
   const auto same = [&](const std::string& input) {
     std::error_code ignored;
@@ -56,7 +57,16 @@ void refuse_input_as_output(const Match_options& options) {
     if (what.empty() && same(file)) what = "the molecule file " + file;
   }
   if (!what.empty()) {
-    throw report::Report_error(*options.out_file, "is " + what + ", an input of this run: give -o another file");
+    throw report::Report_error(*output, "is " + what + ", an input of this run: give " + option + " another file");
+  }
+}
+
+void refuse_input_as_output(const Match_options& options) {
+  refuse_input_as_output(options, options.out_file, "-o");
+  refuse_input_as_output(options, options.rejects_file, "--rejects");
+  if (options.out_file && options.rejects_file &&
+      fs::path(*options.out_file).lexically_normal() == fs::path(*options.rejects_file).lexically_normal()) {
+    throw report::Report_error(*options.rejects_file, "is the -o file too: give --rejects another file");
   }
 }
 

@@ -122,6 +122,15 @@ TEST(Skip_bad, NeedsMoleculeFilesAndRejectsNeedsSkipBad) {
             "murex-match: --skip-bad applies to molecule files (--molecules) only (murex-match -h shows the usage)\n");
   EXPECT_EQ(run({p, "--molecules", "m.smi", "--rejects", "r.tsv"}).err,
             "murex-match: --rejects needs --skip-bad (murex-match -h shows the usage)\n");
+  dir.write("m.smi", "CN a\n");
+  const std::string m = (dir.path() / "m.smi").string();
+  EXPECT_EQ(run({p, "--molecules", m, "--skip-bad", "--rejects", m}).err,
+            "murex-match: error: " + m + ": is the molecule file " + m +
+                ", an input of this run: give --rejects another file\n");
+  const std::string out = (dir.path() / "out.csv").string();
+  EXPECT_EQ(run({p, "--molecules", m, "--skip-bad", "--rejects", out, "-o", out}).err,
+            "murex-match: error: " + out + ": is the -o file too: give --rejects another file\n");
+  EXPECT_EQ(murex::test::read_file(m), "CN a\n");
 }
 
 // More molecules than one block, plain and gzipped: the rows of the whole
@@ -147,6 +156,16 @@ TEST(Molecule_stream, ManyMoleculesKeepTheirRowsAcrossBlocks) {
   const auto result = run({p, "--molecules", m + "," + g, "-j", "2"});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "file,graph_number,source_id,pattern_1,pattern_2\r\n" + crlf(rows, m) + crlf(rows, g));
+
+  // A gzipped file cut short is refused as such, not read as a shorter file.
+  const std::string whole = murex::test::read_file(g);
+  dir.write("cut.smi.gz", whole.substr(0, whole.size() / 2));
+  const std::string cut = (dir.path() / "cut.smi.gz").string();
+  const auto cut_short = run({p, "--molecules", cut});
+  EXPECT_EQ(cut_short.status, 1);
+  EXPECT_EQ(cut_short.err.substr(0, cut_short.err.find(": ", cut_short.err.find("be read")) + 2),
+            "murex-match: error: " + cut + ": cannot be read: ")
+      << cut_short.err;
 
   dir.write("bad.smi", text + "C%%x late\n");
   const std::string bad = (dir.path() / "bad.smi").string();
