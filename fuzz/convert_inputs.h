@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,8 +18,12 @@
 #include "convert/convert_error.h"
 #include "convert/converted_graph.h"
 #include "convert/data_file_writer.h"
+#include "convert/dot_reader.h"
+#include "convert/edge_list_reader.h"
+#include "convert/graphml_reader.h"
 #include "convert/gspan_reader.h"
 #include "convert/molecule_reader.h"
+#include "convert/smiles_table.h"
 #include "convert/tu_reader.h"
 
 namespace murex::fuzz {
@@ -78,6 +84,72 @@ inline void feed_tu(const std::uint8_t* data, std::size_t size) {
                  std::nullopt};
   if (sections.size() > 4) files.edge_labels = Named_stream{&edge_labels, "edge_labels"};
   write_graphs(read_tu(files, {}, [](const std::string&) {}).graphs);
+}
+
+// A table of SMILES. The first byte chooses the delimiter (bit 0: tab, else
+// comma), whether the classes come from the column "class" (bit 1), the ids
+// from the column "id" (bit 2), whether hydrogens are kept (bit 3) and bad
+// rows skipped (bit 4); the rest is the table, whose SMILES are in "smiles".
+inline void feed_csv(const std::uint8_t* data, std::size_t size) {
+  using namespace murex::convert;
+  if (size == 0) return;
+  Smiles_table_options options;
+  options.smiles_column = "smiles";
+  options.delimiter = (data[0] & 1) != 0 ? '\t' : ',';
+  if ((data[0] & 2) != 0) options.class_column = "class";
+  if ((data[0] & 4) != 0) options.id_column = "id";
+  options.typing.keep_hydrogens = (data[0] & 8) != 0;
+  options.skip_bad = (data[0] & 16) != 0;
+  options.reject = [](const Rejected_record& rejected) {
+    if (rejected.reason.empty()) throw std::logic_error("a rejected row without a reason");
+  };
+  std::istringstream in(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+  const Smiles_table table = read_smiles_table(in, "fuzz", options, [](const std::string&) {});
+  if (table.lines.size() != table.molecules.size()) throw std::logic_error("rows and lines differ");
+  write_graphs(table.molecules);
+}
+
+// An edge list, then (after a NUL byte, when present) a file of node labels
+// for every graph. The first byte: bit 0 makes the links directed.
+inline void feed_edgelist(const std::uint8_t* data, std::size_t size) {
+  using namespace murex::convert;
+  if (size == 0) return;
+  const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::size_t split = text.find('\0');
+  std::map<std::string, std::string> labels;
+  Edge_list_options options;
+  options.directed = (data[0] & 1) != 0;
+  if (split != std::string::npos) {
+    std::istringstream labels_in(text.substr(split + 1));
+    labels = read_node_labels(labels_in, "labels");
+    options.node_labels = &labels;
+  }
+  std::istringstream in(text.substr(0, split));
+  write_graphs(read_edge_list(in, "fuzz", "graph", options, [](const std::string&) {}));
+}
+
+// A GraphML file. The first byte: bit 0 takes node labels from the key named
+// "kind", bit 1 link labels from "type" (else both from "label").
+inline void feed_graphml(const std::uint8_t* data, std::size_t size) {
+  using namespace murex::convert;
+  if (size == 0) return;
+  Graphml_options options;
+  if ((data[0] & 1) != 0) options.node_key = "kind";
+  if ((data[0] & 2) != 0) options.edge_key = "type";
+  std::istringstream in(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+  write_graphs(read_graphml_file(in, "fuzz", "graph", options, [](const std::string&) {}).graphs);
+}
+
+// A DOT file. The first byte: bit 0 takes node labels from the attribute
+// "kind", bit 1 link labels from "type" (else both from "label").
+inline void feed_dot(const std::uint8_t* data, std::size_t size) {
+  using namespace murex::convert;
+  if (size == 0) return;
+  Dot_options options;
+  if ((data[0] & 1) != 0) options.node_attribute = "kind";
+  if ((data[0] & 2) != 0) options.edge_attribute = "type";
+  std::istringstream in(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+  write_graphs(read_dot_file(in, "fuzz", "graph", options, [](const std::string&) {}).graphs);
 }
 
 }  // namespace murex::fuzz

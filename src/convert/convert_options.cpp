@@ -53,6 +53,18 @@ usage:
       GraphML files (read with Boost.Graph), every <graph> one graph named by
       its id. Labels come from the data keys named "label" (or --node-key,
       --edge-key); directed when the file says so (edgedefault="directed").
+  murex-convert dot FILE... -o OUT (--classes CLASSFILE | --class NAME)
+                [--node-attr NAME] [--edge-attr NAME] [NAMES]
+      Graphviz DOT files (read with Graphviz's cgraph library), each graph of a
+      file one graph named by its name. Labels come from the attribute "label"
+      of nodes and edges (or --node-attr, --edge-attr; "\N" is the node's
+      name); edges without one are labelled "-". A digraph is directed.
+
+  chem and csv stop at the first molecule that cannot be read (a bad SMILES, a
+  broken SDF record, a missing class field or value) unless --skip-bad skips
+  such records: they are counted in a warning, listed with their number, line,
+  first line and reason in the tab-separated file --rejects FILE, and the other
+  molecules keep their position in the file (source_index).
 
   Every input file may be gzipped (name.sdf.gz, name.csv.gz, ...; a TU folder's
   files too): it is decompressed, and its format is that of the inner name.
@@ -106,10 +118,11 @@ Convert_options Convert_options::parse(const std::vector<std::string>& args) {
   else if (command == "csv") options.kind = Kind::csv;
   else if (command == "edgelist") options.kind = Kind::edgelist;
   else if (command == "graphml") options.kind = Kind::graphml;
-  else throw Usage_error("unknown command \"" + command + "\" (expected tu, gspan, chem, csv, edgelist or graphml)");
+  else if (command == "dot") options.kind = Kind::dot;
+  else throw Usage_error("unknown command \"" + command + "\" (expected tu, gspan, chem, csv, edgelist, graphml or dot)");
   const Kind kind = options.kind;
   const bool molecules = kind == Kind::chem || kind == Kind::csv;
-  const bool graph_files = kind == Kind::gspan || kind == Kind::edgelist || kind == Kind::graphml;
+  const bool graph_files = kind == Kind::gspan || kind == Kind::edgelist || kind == Kind::graphml || kind == Kind::dot;
 
   const auto value = [&](const std::string& option) -> std::string {
     if (k >= args.size()) throw Usage_error(option + " needs a value");
@@ -145,10 +158,14 @@ Convert_options Convert_options::parse(const std::vector<std::string>& args) {
     else if (arg == "--largest-fragment" && molecules) options.largest_fragment = true;
     else if (arg == "--normalise" && molecules) options.normalise = true;
     else if (arg == "--allow-many-classes" && molecules) options.allow_many_classes = true;
+    else if (arg == "--skip-bad" && molecules) options.skip_bad = true;
+    else if (arg == "--rejects" && molecules) once(options.rejects, arg);
     else if (arg == "--directed" && (kind == Kind::gspan || kind == Kind::edgelist)) options.directed = true;
     else if (arg == "--node-labels" && kind == Kind::edgelist) once(options.node_labels, arg);
     else if (arg == "--node-key" && kind == Kind::graphml) once(options.node_key, arg);
     else if (arg == "--edge-key" && kind == Kind::graphml) once(options.edge_key, arg);
+    else if (arg == "--node-attr" && kind == Kind::dot) once(options.node_attribute, arg);
+    else if (arg == "--edge-attr" && kind == Kind::dot) once(options.edge_attribute, arg);
     else if (arg == "--delimiter" && kind == Kind::csv) {
       if (options.delimiter) throw Usage_error(arg + " given twice");
       const std::string text = value(arg);
@@ -190,6 +207,7 @@ Convert_options Convert_options::parse(const std::vector<std::string>& args) {
   if (options.threshold && !options.class_field) {
     throw Usage_error(kind == Kind::csv ? "--threshold needs --class-column" : "--threshold needs --class-field");
   }
+  if (options.rejects && !options.skip_bad) throw Usage_error("--rejects needs --skip-bad");
   if (options.allow_many_classes && !options.class_field) {
     throw Usage_error(kind == Kind::csv ? "--allow-many-classes needs --class-column" : "--allow-many-classes needs --class-field");
   }

@@ -4,14 +4,17 @@
 //   murex-convert tu FOLDER -o OUT [--prefix DS] [names]
 //   murex-convert gspan FILE -o OUT (--classes FILE | --class NAME) [--directed] [names]
 //   murex-convert chem FILE... -o OUT [--class-field NAME [--threshold X | --allow-many-classes]]
-//                 [--keep-hydrogens] [--format EXT] [typing]
+//                 [--keep-hydrogens] [--format EXT] [typing] [--skip-bad [--rejects FILE]]
 //   murex-convert csv FILE -o OUT --smiles-column NAME
 //                 (--class-column NAME [--threshold X] | --class NAME)
 //                 [--id-column NAME] [--delimiter C] [--keep-hydrogens] [typing]
+//                 [--skip-bad [--rejects FILE]]
 //   murex-convert edgelist FILE... -o OUT (--classes FILE | --class NAME)
 //                 [--directed] [--node-labels FILE] [names]
 //   murex-convert graphml FILE... -o OUT (--classes FILE | --class NAME)
 //                 [--node-key NAME] [--edge-key NAME] [names]
+//   murex-convert dot FILE... -o OUT (--classes FILE | --class NAME)
+//                 [--node-attr NAME] [--edge-attr NAME] [names]
 //   typing: [--charges] [--largest-fragment] [--normalise]
 //   names: [--names README] [--node-names FILE] [--edge-names FILE] [--class-names FILE]
 
@@ -29,7 +32,7 @@ class Usage_error : public std::runtime_error {
 };
 
 struct Convert_options {
-  enum class Kind { help, tu, gspan, chem, csv, edgelist, graphml };
+  enum class Kind { help, tu, gspan, chem, csv, edgelist, graphml, dot };
   Kind kind = Kind::help;
   std::vector<std::string> inputs;  // the TU folder, the gSpan or CSV file, or the molecule or graph files
   std::string output;
@@ -56,6 +59,10 @@ struct Convert_options {
   std::optional<std::string> node_labels;    // edgelist: a file of "node label" lines
   std::optional<std::string> node_key;       // graphml: the node data key of the labels
   std::optional<std::string> edge_key;       // graphml: the edge data key of the labels
+  std::optional<std::string> node_attribute;  // dot: the node attribute of the labels
+  std::optional<std::string> edge_attribute;  // dot: the edge attribute of the labels
+  bool skip_bad = false;                     // chem, csv: skip molecules that cannot be read
+  std::optional<std::string> rejects;        // chem, csv, with skip_bad: the list of skipped records
 
   // Throws Usage_error.
   static Convert_options parse(const std::vector<std::string>& args);

@@ -11,12 +11,14 @@
 #include <set>
 
 #include "convert/csv_table.h"
+#include "convert/dot_reader.h"
 #include "convert/edge_list_reader.h"
 #include "convert/graphml_reader.h"
 #include "convert/gspan_reader.h"
 #include "convert/input_file.h"
 #include "convert/label_names.h"
 #include "convert/molecule_reader.h"
+#include "convert/molecule_records.h"
 #include "convert/smiles_table.h"
 #include "convert/tu_reader.h"
 
@@ -152,6 +154,27 @@ Conversion convert_graphml(const Convert_options& options, const Label_name_set&
   return conversion;
 }
 
+Conversion convert_dot(const Convert_options& options, const Label_name_set& names, const Warning_sink& warn) {
+  Conversion conversion;
+  conversion.source = options.inputs.front();
+  const Dot_options read_options{options.node_attribute, options.edge_attribute, names};
+  for (std::size_t k = 0; k < options.inputs.size(); ++k) {
+    const std::string& path = options.inputs[k];
+    Dot_file file = read_dot_file(*open_input(path), path, file_stem(path), read_options, warn);
+    if (k != 0 && file.directed != conversion.directed) {
+      throw Convert_error(path, 0, std::string("its graphs are ") + (file.directed ? "directed" : "undirected") +
+                                       ", those of " + options.inputs.front() + " are not");
+    }
+    conversion.directed = file.directed;
+    for (auto& graph : file.graphs) {
+      graph.source_index = conversion.graphs.size() + 1;
+      conversion.graphs.push_back(std::move(graph));
+    }
+  }
+  assign_classes(conversion, options, names);
+  return conversion;
+}
+
 std::string molecule_format(const Convert_options& options, const std::string& path) {
   if (options.format) {
     if (!is_molecule_format(*options.format)) {
@@ -230,20 +253,69 @@ Molecule_typing typing_of(const Convert_options& options) {
   return {options.keep_hydrogens, options.charges, options.largest_fragment, options.normalise};
 }
 
-Conversion convert_smiles_table(const Convert_options& options, const Warning_sink& warn) {
+// With --skip-bad: the records left out, and a warning per file counting them.
+struct Skipped {
+  std::vector<Rejected_record> records;
+  Reject_sink sink() {
+    return [this](const Rejected_record& rejected) { records.push_back(rejected); };
+  }
+  void warn_count(const std::string& path, std::size_t before, std::size_t total, const Warning_sink& warn) const {
+    warn(path + ": skipped " + std::to_string(records.size() - before) + " of " + std::to_string(total) +
+         " molecule records that cannot be read");
+  }
+};
+
+// The rejects file, written once the output folder is complete.
+void write_rejects(const std::string& path, const std::vector<Rejected_record>& records) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << rejects_header();
+  for (const Rejected_record& record : records) out << rejects_line(record);
+  out.flush();
+  if (!out) throw Convert_error(path, 0, "cannot be written");
+}
+
+// Splits at the threshold; with --skip-bad a molecule whose value is no
+// number is left out (false) and recorded.
+bool split_or_skip(Converted_graph& molecule, const Convert_options& options, const std::string& path,
+                   std::size_t line, Skipped& skipped) {
+  try {
+    split_at_threshold(molecule, options, path, line);
+    return true;
+  } catch (const Convert_error& error) {
+    if (!options.skip_bad) throw;
+    skipped.records.push_back({path, molecule.source_index, line, molecule.source_id, error.detail()});
+    return false;
+  }
+}
+
+Conversion convert_smiles_table(const Convert_options& options, const Warning_sink& warn, Skipped& skipped) {
   Conversion conversion;
   conversion.source = options.inputs.front();
   conversion.typing = typing_of(options);
   const std::string& path = conversion.source;
-  const Smiles_table_options read_options{*options.smiles_column, options.class_field, options.id_column,
-                                          options.delimiter.value_or(delimiter_of(path)), typing_of(options)};
+  Smiles_table_options read_options;
+  read_options.smiles_column = *options.smiles_column;
+  read_options.class_column = options.class_field;
+  read_options.id_column = options.id_column;
+  read_options.delimiter = options.delimiter.value_or(delimiter_of(path));
+  read_options.typing = typing_of(options);
+  read_options.skip_bad = options.skip_bad;
+  read_options.reject = skipped.sink();
   Smiles_table table = read_smiles_table(*open_input(path), path, read_options, warn);
+  std::vector<Converted_graph> kept;
   for (std::size_t k = 0; k < table.molecules.size(); ++k) {
     Converted_graph& molecule = table.molecules[k];
     if (options.class_name) molecule.class_value = *options.class_name;
-    else if (options.threshold) split_at_threshold(molecule, options, path, table.lines[k]);
+    else if (options.threshold && !split_or_skip(molecule, options, path, table.lines[k], skipped)) continue;
+    kept.push_back(std::move(molecule));
   }
-  conversion.graphs = std::move(table.molecules);
+  if (options.skip_bad) {
+    // Rows refused before their SMILES were read come first: list them in row order.
+    std::stable_sort(skipped.records.begin(), skipped.records.end(),
+                     [](const auto& a, const auto& b) { return a.number < b.number; });
+    skipped.warn_count(path, 0, kept.size() + skipped.records.size(), warn);
+  }
+  conversion.graphs = std::move(kept);
   if (options.class_name) {
     conversion.class_order = {*options.class_name};
   } else {
@@ -252,7 +324,7 @@ Conversion convert_smiles_table(const Convert_options& options, const Warning_si
   return conversion;
 }
 
-Conversion convert_molecules(const Convert_options& options, const Warning_sink& warn) {
+Conversion convert_molecules(const Convert_options& options, const Warning_sink& warn, Skipped& skipped) {
   Conversion conversion;
   conversion.source = options.inputs.front();
   conversion.typing = typing_of(options);
@@ -260,7 +332,23 @@ Conversion convert_molecules(const Convert_options& options, const Warning_sink&
   for (const auto& path : options.inputs) {
     Molecule_options read_options{molecule_format(options, path), false, options.class_field};
     set_typing(read_options, *conversion.typing);
-    auto molecules = read_molecules(*open_input(path), path, read_options, warn);
+    std::vector<Converted_graph> molecules;
+    const std::size_t skipped_before = skipped.records.size();
+    if (options.skip_bad) {
+      const std::size_t records = read_molecule_blocks(
+          *open_input(path), path, read_options, true, 1000, warn, skipped.sink(),
+          [&](std::vector<Converted_graph>& block) {
+            for (auto& molecule : block) molecules.push_back(std::move(molecule));
+          });
+      if (options.threshold) {
+        std::erase_if(molecules, [&](Converted_graph& molecule) {
+          return !split_or_skip(molecule, options, path, 0, skipped);
+        });
+      }
+      skipped.warn_count(path, skipped_before, records, warn);
+    } else {
+      molecules = read_molecules(*open_input(path), path, read_options, warn);
+    }
     if (!options.class_field) {
       // One class per file, named after it, in the order given.
       const std::string value = file_stem(path);
@@ -270,7 +358,7 @@ Conversion convert_molecules(const Convert_options& options, const Warning_sink&
       conversion.class_order.push_back(value);
       conversion.class_origin[value] = path;
       for (auto& molecule : molecules) molecule.class_value = value;
-    } else if (options.threshold) {
+    } else if (options.threshold && !options.skip_bad) {
       for (auto& molecule : molecules) split_at_threshold(molecule, options, path, 0);
     }
     for (auto& molecule : molecules) conversion.graphs.push_back(std::move(molecule));
@@ -285,11 +373,12 @@ Conversion convert_molecules(const Convert_options& options, const Warning_sink&
 
 Written_conversion run_conversion(const Convert_options& options, const Warning_sink& warn) {
   Conversion conversion;
+  Skipped skipped;
   using Kind = Convert_options::Kind;
   if (options.kind == Kind::chem) {
-    conversion = convert_molecules(options, warn);
+    conversion = convert_molecules(options, warn, skipped);
   } else if (options.kind == Kind::csv) {
-    conversion = convert_smiles_table(options, warn);
+    conversion = convert_smiles_table(options, warn, skipped);
   } else {
     const Name_files names(options);
     if (options.kind == Kind::tu) {
@@ -299,11 +388,15 @@ Written_conversion run_conversion(const Convert_options& options, const Warning_
       conversion = convert_gspan(options, names.set(), warn);
     } else if (options.kind == Kind::edgelist) {
       conversion = convert_edge_lists(options, names.set(), warn);
+    } else if (options.kind == Kind::dot) {
+      conversion = convert_dot(options, names.set(), warn);
     } else {
       conversion = convert_graphml(options, names.set(), warn);
     }
   }
-  return write_conversion(conversion, options.output, warn);
+  Written_conversion written = write_conversion(conversion, options.output, warn);
+  if (options.rejects) write_rejects(*options.rejects, skipped.records);
+  return written;
 }
 
 }  // namespace murex::convert

@@ -11,7 +11,8 @@ namespace murex::match {
 const char* match_usage() {
   return "usage: murex-match PATTERNS_JSON (-f DATA_FILE,... | --molecules FILE,...) [--format EXT]\n"
          "                   [--keep-hydrogens] [--charges] [--largest-fragment] [--normalise]\n"
-         "                   [-o OUT_CSV] [-j THREADS] [--exact-budget STEPS]\n"
+         "                   [--skip-bad [--rejects FILE]] [-o OUT_CSV] [-j THREADS]\n"
+         "                   [--exact-budget STEPS]\n"
          "\n"
          "Applies the patterns of a finished run (the patterns.json murex-report wrote) to graphs,\n"
          "the run's own or new ones, and writes which graphs contain which pattern: one row per\n"
@@ -23,7 +24,7 @@ const char* match_usage() {
          "  -f FILES           murex data files, separated by commas\n"
          "  --molecules FILES  molecule files (SDF, MOL, SMILES, ...; separated by commas), read\n"
          "                     as murex-convert chem reads them; a molecule without atoms gets\n"
-         "                     a row of zeros\n"
+         "                     a row of zeros; gzipped files (.sdf.gz) are read as they are\n"
          "  --format EXT       the Open Babel format of the molecule files (default: by extension)\n"
          "  --keep-hydrogens   keep hydrogens as nodes, as murex-convert chem --keep-hydrogens\n"
          "  --charges, --largest-fragment, --normalise\n"
@@ -31,6 +32,11 @@ const char* match_usage() {
          "                     When patterns.json records how the run read its molecules\n"
          "                     (\"typing\", from murex-convert's typing.tsv), these four come\n"
          "                     from it, and an option the run did not use is an error\n"
+         "  --skip-bad         skip molecules that cannot be read (a bad SMILES, a broken SDF\n"
+         "                     record) instead of stopping: the other rows keep their numbers\n"
+         "                     in the file, and the skipped ones are counted on standard error\n"
+         "  --rejects FILE     with --skip-bad: list each skipped record (file, number, line,\n"
+         "                     first line, reason) in this tab-separated file\n"
          "  -o FILE            the CSV file to write (default: standard output), replaced whole\n"
          "                     when the run ends well; it may not be one of the input files\n"
          "  -j THREADS         threads for the matching (default: every core)\n"
@@ -78,6 +84,11 @@ Match_options parse_match_options(const std::vector<std::string>& args) {
       options.largest_fragment = true;
     } else if (arg == "--normalise") {
       options.normalise = true;
+    } else if (arg == "--skip-bad") {
+      options.skip_bad = true;
+    } else if (arg == "--rejects") {
+      options.rejects_file = value();
+      if (options.rejects_file->empty()) throw std::invalid_argument("--rejects: empty file name");
     } else if (arg == "-o") {
       options.out_file = value();
       if (options.out_file->empty()) throw std::invalid_argument("-o: empty file name");
@@ -108,6 +119,10 @@ Match_options parse_match_options(const std::vector<std::string>& args) {
     for (const auto& [given, name] : molecule_only) {
       if (given) throw std::invalid_argument(std::string(name) + " applies to molecule files (--molecules) only");
     }
+  }
+  if (options.rejects_file && !options.skip_bad) throw std::invalid_argument("--rejects needs --skip-bad");
+  if (options.skip_bad && options.molecule_files.empty()) {
+    throw std::invalid_argument("--skip-bad applies to molecule files (--molecules) only");
   }
   return options;
 }

@@ -10,6 +10,9 @@
 #include <unordered_map>
 
 #include "convert/data_file_writer.h"
+#include "convert/gz_stream.h"
+#include "convert/input_file.h"
+#include "convert/molecule_records.h"
 #include "convert/molecule_reader.h"
 #include "match/match_options.h"
 #include "match/pattern_set.h"
@@ -29,16 +32,17 @@ std::string format_of(const Match_options& options, const std::string& path) {
     if (convert::is_molecule_format(*options.format)) return *options.format;
     throw report::Report_error(path, "Open Babel cannot read the format \"" + *options.format + "\"");
   }
-  std::string format = convert::molecule_format_of(path);
+  std::string format = convert::molecule_format_of(convert::without_gz(path));
   if (format.empty()) throw report::Report_error(path, "unknown molecule format (name it with --format EXT)");
   return format;
 }
 
 // An output file that is one of the inputs would be overwritten by the run.
-void refuse_input_as_output(const Match_options& options) {
-  if (!options.out_file) return;
+void refuse_input_as_output(const Match_options& options, const std::optional<std::string>& output,
+                            const char* option) {
+  if (!output) return;
   std::error_code error;
-  const fs::path out(*options.out_file);
+  const fs::path out(*output);
   if (!fs::exists(out, error)) return;
   const auto same = [&](const std::string& input) {
     std::error_code ignored;
@@ -53,7 +57,16 @@ void refuse_input_as_output(const Match_options& options) {
     if (what.empty() && same(file)) what = "the molecule file " + file;
   }
   if (!what.empty()) {
-    throw report::Report_error(*options.out_file, "is " + what + ", an input of this run: give -o another file");
+    throw report::Report_error(*output, "is " + what + ", an input of this run: give " + option + " another file");
+  }
+}
+
+void refuse_input_as_output(const Match_options& options) {
+  refuse_input_as_output(options, options.out_file, "-o");
+  refuse_input_as_output(options, options.rejects_file, "--rejects");
+  if (options.out_file && options.rejects_file &&
+      fs::path(*options.out_file).lexically_normal() == fs::path(*options.rejects_file).lexically_normal()) {
+    throw report::Report_error(*options.rejects_file, "is the -o file too: give --rejects another file");
   }
 }
 
@@ -128,9 +141,11 @@ class Block_matcher {
     number_ = 0;
   }
 
-  void add(const report::Labelled_graph& graph, const std::string& source_id) {
+  // `number`: the graph's position in its file (0: the one after the last).
+  void add(const report::Labelled_graph& graph, const std::string& source_id, std::size_t number = 0) {
     graphs_.push_back(report::flat_graph_of(graph, ids_, patterns_.directed));
     sources_.push_back(source_id);
+    numbers_.push_back(number == 0 ? number_ + numbers_.size() + 1 : number);
     nodes_ += graph.nodes.size();
     if (graphs_.size() >= kGraphsPerBlock || nodes_ >= kNodesPerBlock) flush();
   }
@@ -171,7 +186,7 @@ class Block_matcher {
     for (std::size_t g = 0; g < count; ++g) {
       text += file_field_;
       text += ',';
-      text += std::to_string(++number_);
+      text += std::to_string(numbers_[g]);
       text += ',';
       if (!sources_[g].empty()) text += report::csv_field(sources_[g]);
       for (std::size_t p = 0; p < width; ++p) {
@@ -185,6 +200,8 @@ class Block_matcher {
     rows_ += count;
     graphs_.clear();
     sources_.clear();
+    number_ = numbers_.back();
+    numbers_.clear();
     nodes_ = 0;
     progress_.update(rows_);
   }
@@ -197,6 +214,7 @@ class Block_matcher {
   std::unique_ptr<report::Pattern_matcher> matcher_;
   std::vector<report::Flat_graph> graphs_;
   std::vector<std::string> sources_;
+  std::vector<std::size_t> numbers_;
   std::size_t nodes_ = 0;
   std::string file_field_;
   std::size_t number_ = 0;
@@ -215,28 +233,68 @@ void match_data_file(const std::string& path, Block_matcher& blocks) {
   while (reader.next(graph)) blocks.add(graph, "");
 }
 
+// The records skipped with --skip-bad: counted per file, listed in the
+// rejects file when one is asked for.
+class Rejects {
+ public:
+  explicit Rejects(const std::optional<std::string>& file) {
+    if (!file) return;
+    name_ = *file;
+    file_ = std::make_unique<Replaced_file>(*file);
+    if (!file_->ok() || !file_->write(convert::rejects_header())) {
+      throw report::Report_error(*file, "cannot be written");
+    }
+  }
+  void add(const convert::Rejected_record& rejected) {
+    ++count_;
+    if (file_ && !file_->write(convert::rejects_line(rejected))) throw report::Report_error(name_, "cannot be written");
+  }
+  std::size_t count() const { return count_; }
+  void finish() {
+    if (file_ && !file_->commit()) throw report::Report_error(name_, "cannot be written");
+  }
+
+ private:
+  std::string name_;
+  std::unique_ptr<Replaced_file> file_;
+  std::size_t count_ = 0;
+};
+
 // The molecules of one file as murex-convert chem would write them as data:
 // the same readers and the same label rewriting, so that patterns mined from
-// converted molecules match the molecules they came from.
+// converted molecules match the molecules they came from. SDF and SMILES
+// files are read a block of records at a time (a gzipped file is
+// decompressed as it is read), so a file of any size is matched in the
+// memory of one block.
 void match_molecule_file(const Match_options& options, const convert::Molecule_typing& typing,
-                         const std::string& path, Block_matcher& blocks, std::ostream& err) {
+                         const std::string& path, Block_matcher& blocks, Rejects& rejects, std::ostream& err) {
   const convert::Warning_sink warn = [&err](const std::string& message) {
     err << "murex-match: warning: " << message << '\n';
   };
   convert::Molecule_options read_options{format_of(options, path), false, std::nullopt};
   convert::set_typing(read_options, typing);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw report::Report_error(path, "cannot be opened");
+  convert::Gz_istream in(path);
   convert::Data_file_writer labels(path, warn);
   blocks.start_file(path);
-  for (const convert::Converted_graph& molecule : convert::read_molecules(in, path, read_options, warn)) {
-    report::Labelled_graph graph;
-    for (const std::string& label : molecule.nodes) graph.nodes.push_back(labels.node_label(label));
-    for (const convert::Converted_link& link : molecule.links) {
-      graph.links.push_back({static_cast<std::uint32_t>(link.from), static_cast<std::uint32_t>(link.to),
-                             labels.link_label(link.label)});
-    }
-    blocks.add(graph, molecule.source_id);
+  const std::size_t skipped_before = rejects.count();
+  const std::size_t records = convert::read_molecule_blocks(
+      in, path, read_options, options.skip_bad, Block_matcher::kGraphsPerBlock, warn,
+      [&](const convert::Rejected_record& rejected) { rejects.add(rejected); },
+      [&](std::vector<convert::Converted_graph>& molecules) {
+        for (const convert::Converted_graph& molecule : molecules) {
+          report::Labelled_graph graph;
+          for (const std::string& label : molecule.nodes) graph.nodes.push_back(labels.node_label(label));
+          for (const convert::Converted_link& link : molecule.links) {
+            graph.links.push_back({static_cast<std::uint32_t>(link.from), static_cast<std::uint32_t>(link.to),
+                                   labels.link_label(link.label)});
+          }
+          blocks.add(graph, molecule.source_id, molecule.source_index);
+        }
+      });
+  in.check_read();
+  if (options.skip_bad) {
+    err << "murex-match: " << path << ": skipped " << rejects.count() - skipped_before << " of " << records
+        << " molecule records that cannot be read\n";
   }
 }
 
@@ -284,11 +342,15 @@ int run_match_program(const std::vector<std::string>& args, std::ostream& out, s
     refuse_input_as_output(options);
 
     Matrix_sink sink(out, options.out_file);
+    Rejects rejects(options.rejects_file);
     Block_matcher blocks(options, patterns, sink, err);
     for (const std::string& path : options.data_files) match_data_file(path, blocks);
-    for (const std::string& path : options.molecule_files) match_molecule_file(options, typing, path, blocks, err);
+    for (const std::string& path : options.molecule_files) {
+      match_molecule_file(options, typing, path, blocks, rejects, err);
+    }
     blocks.finish();
     sink.finish();
+    rejects.finish();
     if (options.out_file) {
       out << "murex-match: " << blocks.rows() << " graphs x " << patterns.patterns.size() << " patterns written to "
           << *options.out_file << '\n';

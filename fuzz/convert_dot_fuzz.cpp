@@ -1,0 +1,15 @@
+// Feeds bytes to the converter's DOT reader (Graphviz's cgraph underneath)
+// and the data-file writer; see feed_dot for how the bytes are read.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "convert_inputs.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  try {
+    murex::fuzz::feed_dot(data, size);
+  } catch (const murex::convert::Convert_error&) {
+  }
+  return 0;
+}
