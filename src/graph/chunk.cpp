@@ -3,7 +3,7 @@
 #include "graph/pair.h"
 #include "graph/pattern_layout.h"
 #include "graph/unit_for_chunk.h"
-#include "run/fatal.h"
+#include "base/fatal.h"
 
 namespace murex {
 

@@ -1,7 +1,7 @@
 #include "graph/unit_for_chunk.h"
 
 #include "graph/node.h"
-#include "run/fatal.h"
+#include "base/fatal.h"
 
 namespace murex::MyCl {
 

@@ -6,7 +6,7 @@
 
 #include "graph/search_context.h"
 #include "input/search_state.h"
-#include "run/fatal.h"
+#include "base/fatal.h"
 #include "run/murex_factory.h"
 #include "run/parameter.h"
 #include "text/integers.h"

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "label/canonical_label.h"
-#include "run/process_wide.h"
+#include "base/process_wide.h"
 
 namespace murex {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "run/process_wide.h"
+#include "base/process_wide.h"
 
 namespace murex {
 
