@@ -210,13 +210,4 @@ void Graph_database::copy_from(const Graph_database& source) {
   graphs_ = source.graphs_;
 }
 
-void Graph_database::print(std::ostream& out) const {
-  out << "filename= " << file_name_ << "\n#_of_graphs_= " << graphs_.size() << "\n\n";
-  for (const auto& graph : graphs_) {
-    out << "GraphNo. " << graph->get_graph_number() << " (" << static_cast<const void*>(graph.get()) << ")\n";
-    graph->print(out);
-    out << '\n';
-  }
-}
-
 }  // namespace murex
