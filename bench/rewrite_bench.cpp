@@ -73,7 +73,7 @@ void BM_chunk_pair(benchmark::State& state) {
     ring.graph->read_unit(0, first);
     auto record = factory.create_pair(first, &ring.context);
     Node_label* label = ring.node_labels.create("00001");
-    Chunk chunk(label, 0.0, &ring.context);
+    Chunk chunk(label, 0.0);
     chunk.build_from_pair(*record);
     label->set_chunk(&chunk);
     state.ResumeTiming();

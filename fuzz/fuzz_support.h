@@ -20,7 +20,7 @@
 #include <system_error>
 #include <utility>
 
-#include "run/fatal.h"
+#include "base/fatal.h"
 #include "run/search_driver.h"
 
 namespace murex::fuzz {

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "graph/pair_binder.h"
-#include "run/fatal.h"
+#include "base/fatal.h"
 #include "run/parameter.h"
 #include "text/lines.h"
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "run/process_wide.h"
+#include "base/process_wide.h"
 
 namespace murex {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "run/process_wide.h"
+#include "base/process_wide.h"
 
 namespace murex {
 

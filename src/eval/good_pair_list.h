@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "label/code.h"
-#include "run/process_wide.h"
+#include "base/process_wide.h"
 
 namespace murex {
 

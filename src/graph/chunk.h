@@ -1,15 +1,14 @@
 #pragma once
-// A chunk: the pattern one pair type stands for, as a small graph whose nodes
-// are `Node_for_chunk` and whose units are `Unit_for_chunk` (one link each).
-// Built from a pair; an end that is itself a chunk node is expanded into a
-// copy of that chunk's pattern, so a chunk holds every data node and link
-// the chunking steps leading to it have bound together.
+// A chunk: the pattern one pair type stands for, as a small graph whose
+// units are `Unit_for_chunk` (one link each). Built from a pair; an end that
+// is itself a chunk node is expanded into a copy of that chunk's pattern, so
+// a chunk holds every data node and link the chunking steps leading to it
+// have bound together.
 //
 // The label naming a chunk is borrowed (held by the node-label tables) and
 // points back to the chunk. Temporary chunks (for canonical labelling) have
-// no label. A chunk is never counted or rewritten: those operations are
-// internal errors. A chunk never changes once built, so the branches of the
-// beam share it, like its label.
+// no label. A chunk never changes once built, so the branches of the beam
+// share it, like its label.
 
 #include <memory>
 #include <ostream>
@@ -20,23 +19,22 @@
 namespace murex {
 
 class Pair;
+class Search_context;
 namespace MyCl {
 class Unit_for_chunk;
 }
 
 class Chunk final : public Graph {
  public:
-  explicit Chunk(Search_context* context) : Graph(context) {}
-  Chunk(Node_label* label, double evaluation, Search_context* context)
-      : Graph(context), label_(label), evaluation_(evaluation) {}
+  Chunk() = default;
+  Chunk(Node_label* label, double evaluation) : label_(label), evaluation_(evaluation) {}
+  // A chunk keeps no search context; this form stays for the callers in
+  // other rooms (the refinement's keys, the label tests) until they drop it.
+  explicit Chunk(const Search_context*) {}
 
-  std::unique_ptr<Node> create_node(std::int32_t number, Node_label* label) override;
-  std::unique_ptr<MyCl::Unit> create_unit() override;
-  void count_pairs(std::int32_t class_index) override;
-  void chunk_pair(std::int32_t class_index, Pair& pair, Node_label* label) override;
-  void order_units() override;
-  // "  Chunk <name> Evaluation_= <value>\n", then the graph's print.
-  void print(std::ostream& out) const override;
+  // "  Chunk <name> Evaluation_= <value>\n", then "k number name" for every
+  // node and "node1-label->node2" for every link, one per line.
+  void print(std::ostream& out) const;
 
   // Lays out the pattern of `pair` (graph/pattern_layout.h); called once on
   // an empty chunk.

@@ -6,12 +6,6 @@
 
 namespace murex {
 
-Graph::~Graph() {
-  // Nodes first, then the units.
-  for (auto& node : nodes_) node.reset();
-  units_.clear();
-}
-
 void Graph::add_node(std::uint32_t k, Node_label* label) {
   if (k >= nodes_.size()) {
     node_count_ = static_cast<std::int32_t>(k);
@@ -19,7 +13,7 @@ void Graph::add_node(std::uint32_t k, Node_label* label) {
   }
   auto& slot = nodes_[k];
   if (!slot) {
-    slot = create_node(static_cast<std::int32_t>(k), label);
+    slot = std::make_unique<Node>(static_cast<std::int32_t>(k), label);
   } else if (label != nullptr && slot->get_label() == nullptr) {
     slot->set_label(label);
   }
@@ -33,19 +27,6 @@ MyCl::Unit* Graph::next_unit() {
     if (unit != nullptr) return unit;
   }
   return nullptr;
-}
-
-void Graph::print(std::ostream& out) const {
-  for (std::size_t k = 1; k < nodes_.size(); ++k) {
-    out << k << ' ';
-    if (nodes_[k]) nodes_[k]->print(out);
-    out << '\n';
-  }
-  for (const auto& unit : units_) {
-    if (!unit) continue;
-    unit->print(out);
-    out << '\n';
-  }
 }
 
 void Data_graph::add_node(std::uint32_t k, Node_label* label) {

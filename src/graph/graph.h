@@ -32,17 +32,10 @@ class Unit_pattern;
 
 class Graph {
  public:
-  explicit Graph(Search_context* context) : context_(context) {}
-  virtual ~Graph();
+  Graph() = default;
+  virtual ~Graph() = default;
   Graph(const Graph&) = delete;
   Graph& operator=(const Graph&) = delete;
-
-  virtual std::unique_ptr<Node> create_node(std::int32_t number, Node_label* label) = 0;
-  virtual std::unique_ptr<MyCl::Unit> create_unit() = 0;
-  virtual void count_pairs(std::int32_t class_index) = 0;
-  virtual void chunk_pair(std::int32_t class_index, Pair& pair, Node_label* label) = 0;
-  virtual void order_units() = 0;
-  virtual void print(std::ostream& out) const;
 
   // Creates node k (growing `nodes` and `node_count` as needed); gives an
   // existing unlabelled node its label; never replaces a label.
@@ -56,7 +49,6 @@ class Graph {
   std::size_t unit_count() const { return units_.size(); }
 
   std::int32_t get_node_count() const { return node_count_; }
-  Search_context* get_context() const { return context_; }
 
  protected:
   std::size_t unit_slots() const { return units_.size(); }
@@ -67,9 +59,6 @@ class Graph {
   std::int32_t node_count_ = 0;
   std::vector<std::unique_ptr<MyCl::Unit>> units_;
   std::size_t unit_cursor_ = 0;
-
- protected:
-  Search_context* context_;
 };
 
 class Data_graph {

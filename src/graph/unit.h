@@ -15,23 +15,19 @@
 //                leaves and its node 2 the node it enters, which is what
 //                normalizing makes of a subgraph unit.
 //
-// A chunk pattern (chunk.h) keeps its nodes and units as objects:
-// `MyCl::Unit` is their root and `Unit_for_chunk` (unit_for_chunk.h) its
-// one kind, a link label between two inner nodes. Its nodes are borrowed
-// from its graph. Iteration follows reset_links / next_link.
+// A chunk's pattern (chunk.h) keeps its nodes and units as objects:
+// `MyCl::Unit` is their root, its two nodes borrowed from the pattern, and
+// `Unit_for_chunk` (unit_for_chunk.h) its one kind, a link label between
+// two inner nodes.
 
 #include <cstdint>
-#include <memory>
-#include <ostream>
 
-#include "graph/label.h"
 #include "graph/link.h"
 #include "graph/small_object_pool.h"
 
 namespace murex {
 
 class Node;
-class Search_context;
 
 namespace MyCl {
 
@@ -39,7 +35,7 @@ class Unit {
  public:
   MUREX_POOLED_ALLOCATION
 
-  explicit Unit(Search_context* context) : context_(context) {}
+  Unit() = default;
   virtual ~Unit() = default;
   Unit(const Unit&) = delete;
   Unit& operator=(const Unit&) = delete;
@@ -49,20 +45,9 @@ class Unit {
   void set_node2(Node* node) { node2_ = node; }
   Node* get_node2() const { return node2_; }
 
-  // Takes ownership of `link`. Returns false when the unit refused it (and destroyed it).
-  virtual bool add_link(std::unique_ptr<Link> link) = 0;
-  virtual void reset_links() = 0;
-  virtual Link* next_link() = 0;
-  virtual void ordering() = 0;
-  virtual void print(std::ostream& out) const = 0;
-  virtual void normalize() = 0;
-
-  Search_context* get_context() const { return context_; }
-
  protected:
   Node* node1_ = nullptr;
   Node* node2_ = nullptr;
-  Search_context* context_;
 };
 
 struct Unit_for_ig {

@@ -1,25 +1,28 @@
 #pragma once
-// The unit of a chunk pattern: one link from node 1 to node 2, kept as its
-// link label alone (not owned). It holds no links, so the link operations
-// of a unit are refused with an internal error, and
-// `ordering` / `normalize` stop the run with their placeholder messages.
+// The unit of a chunk's pattern: one link from node 1 to node 2, kept as its
+// link label alone (not owned).
+
+#include <ostream>
 
 #include "graph/unit.h"
+
+namespace murex {
+class Search_context;
+}
 
 namespace murex::MyCl {
 
 class Unit_for_chunk final : public Unit {
  public:
-  using Unit::Unit;
-  bool add_link(std::unique_ptr<Link> link) override;
-  void reset_links() override;
-  Link* next_link() override;
-  void ordering() override;
-  void print(std::ostream& out) const override;
-  void normalize() override;
+  Unit_for_chunk() = default;
+  // A unit keeps no search context; this form stays for the callers in other
+  // rooms (the refinement's keys, the label tests) until they drop it.
+  explicit Unit_for_chunk(const Search_context*) {}
 
   void set_label(Link_label* label) { label_ = label; }
   Link_label* get_label() const { return label_; }
+  // "node1-label->node2".
+  void print(std::ostream& out) const;
 
  private:
   Link_label* label_ = nullptr;

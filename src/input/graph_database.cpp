@@ -6,7 +6,7 @@
 
 #include "graph/search_context.h"
 #include "input/search_state.h"
-#include "run/fatal.h"
+#include "base/fatal.h"
 #include "run/murex_factory.h"
 #include "run/parameter.h"
 #include "text/integers.h"
@@ -208,15 +208,6 @@ void Graph_database::rewrite(std::int32_t class_index, Pair& pair, Node_label* l
 void Graph_database::copy_from(const Graph_database& source) {
   file_name_ = source.file_name_;
   graphs_ = source.graphs_;
-}
-
-void Graph_database::print(std::ostream& out) const {
-  out << "filename= " << file_name_ << "\n#_of_graphs_= " << graphs_.size() << "\n\n";
-  for (const auto& graph : graphs_) {
-    out << "GraphNo. " << graph->get_graph_number() << " (" << static_cast<const void*>(graph.get()) << ")\n";
-    graph->print(out);
-    out << '\n';
-  }
 }
 
 }  // namespace murex

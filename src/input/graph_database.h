@@ -61,10 +61,6 @@ class Graph_database {
   void read_stream(std::istream& in, const std::string& file_name);
   void add_graph(std::shared_ptr<Data_graph> graph) { graphs_.push_back(std::move(graph)); }
   std::size_t size() const { return graphs_.size(); }
-  // Graph k + 1 of the class.
-  const Data_graph& graph_at(std::size_t k) const { return *graphs_[k]; }
-  // How many branches hold graph k + 1 as this database holds it.
-  long holders_of(std::size_t k) const { return graphs_[k].use_count(); }
   const std::string& file_name() const { return file_name_; }
 
   void count_pairs(std::int32_t class_index);
@@ -72,7 +68,6 @@ class Graph_database {
   void rewrite(std::int32_t class_index, Pair& pair, Node_label* label, const Pair_binder& pair_type);
   // A cheap share: this empty database holds the very graphs of `source`.
   void copy_from(const Graph_database& source);
-  void print(std::ostream& out) const;
 
  private:
   std::string file_name_;

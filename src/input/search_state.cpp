@@ -25,7 +25,7 @@ Search_state::Search_state() : Search_state(std::make_unique<Search_context>(thi
   }
 }
 
-Search_state::Search_state(const Search_state& source, Pair_binder*& selected)
+Search_state::Search_state(const Search_state& source, Pair_binder*& /*selected*/)
     : Search_state(std::make_unique<Search_context>(this, *source.context_)) {
   node_labels_->clone_from(*source.node_labels_);
   link_labels_->clone_from(*source.link_labels_);
@@ -34,7 +34,7 @@ Search_state::Search_state(const Search_state& source, Pair_binder*& selected)
     databases_.push_back(std::make_unique<Graph_database>(context_.get()));
     databases_.back()->copy_from(*database);
   }
-  registry_->clone_from(*source.registry_, selected);
+  registry_->clone_from(*source.registry_);
   chunks_->clone_from(*source.chunks_);
 }
 
@@ -60,7 +60,7 @@ void Search_state::chunk(Pair_binder& pair_type) {
     char name[32];
     std::snprintf(name, sizeof name, "%05ld", static_cast<long>(chunks_->get_size() + 1));
     Node_label* label = node_labels_->create(name);
-    auto made = std::make_shared<Chunk>(label, pair_type.get_chunk_evaluation(), context_.get());
+    auto made = std::make_shared<Chunk>(label, pair_type.get_chunk_evaluation());
     made->build_from_pair(*record);
     label->set_chunk(made.get());
     chunks_->add(std::move(made));

@@ -26,14 +26,14 @@ class Search_state {
  public:
   // The first state: reads every class's data file.
   Search_state();
-  // A copy of `source`; `selected` (a pair type of the source) is set to its copy.
+  // A copy of `source`. Its registry shares the pair types of the source, so
+  // `selected` (a pair type of the source) already names the copy's own.
   Search_state(const Search_state& source, Pair_binder*& selected);
   ~Search_state();
   Search_state(const Search_state&) = delete;
   Search_state& operator=(const Search_state&) = delete;
 
   Graph_database& database(std::size_t class_index) { return *databases_[class_index]; }
-  std::size_t database_count() const { return databases_.size(); }
   Node_label_table& node_labels() { return *node_labels_; }
   Link_label_table& link_labels() { return *link_labels_; }
   Pair_type_registry& registry() { return *registry_; }

@@ -1,6 +1,6 @@
 #include "label/canonical_label.h"
 
-#include "run/fatal.h"
+#include "base/fatal.h"
 
 namespace murex {
 

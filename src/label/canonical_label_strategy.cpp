@@ -7,7 +7,7 @@
 #include "graph/graph.h"
 #include "graph/unit_for_chunk.h"
 #include "label/order_search.h"
-#include "run/fatal.h"
+#include "base/fatal.h"
 
 namespace murex {
 namespace {

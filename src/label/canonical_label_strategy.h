@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "label/canonical_label.h"
-#include "run/process_wide.h"
+#include "base/process_wide.h"
 
 namespace murex {
 

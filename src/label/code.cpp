@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "run/fatal.h"
+#include "base/fatal.h"
 
 namespace murex {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "graph/graph.h"
 #include "label/twin_classes.h"
-#include "run/fatal.h"
+#include "base/fatal.h"
 
 namespace murex {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "match/match_program.h"
-#include "run/interrupt.h"
+#include "base/interrupt.h"
 
 int main(int argc, char** argv) {
   // As murex: SIGINT and SIGTERM end the run at once, removing the output

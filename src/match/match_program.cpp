@@ -19,7 +19,7 @@
 #include "report/exact_support.h"
 #include "report/report_error.h"
 #include "report/text_escape.h"
-#include "run/replaced_file.h"
+#include "base/replaced_file.h"
 
 namespace murex::match {
 

@@ -13,8 +13,8 @@
 #include "mine/child_process.h"
 #include "mine/mine_options.h"
 #include "mine/murex_progress.h"
-#include "run/folder_lock.h"
-#include "run/replaced_file.h"
+#include "base/folder_lock.h"
+#include "base/replaced_file.h"
 #include "text/located_error.h"
 
 namespace murex::mine {

@@ -40,7 +40,7 @@ std::size_t Canonical_label_cache::Key_hash::operator()(const std::vector<std::u
   return hash_words(key);
 }
 
-Canonical_label Canonical_label_cache::label_of(const Pair& pair, Search_context* context) {
+Canonical_label Canonical_label_cache::label_of(const Pair& pair) {
   const Canonical_label_strategy_holder& holder = Canonical_label_strategy_holder::instance();
   const Canonical_label_strategy& strategy = *holder.get();
   const std::type_index kind(typeid(strategy));
@@ -62,7 +62,7 @@ Canonical_label Canonical_label_cache::label_of(const Pair& pair, Search_context
 
   ++misses_;
   {
-    Chunk pattern(context);
+    Chunk pattern;
     pattern.build_from_pair(pair);
     label = holder.make_canonical_label(pattern);
   }

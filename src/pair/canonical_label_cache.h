@@ -22,13 +22,12 @@
 #include <vector>
 
 #include "label/canonical_label.h"
-#include "run/process_wide.h"
+#include "base/process_wide.h"
 
 namespace murex {
 
 class Canonical_label_strategy;
 class Pair;
-class Search_context;
 
 // The pattern graph of a pair as the labelling strategy sees it: the chunk
 // `Chunk::build_from_pair` lays out, walked in the same layout
@@ -51,9 +50,8 @@ class Canonical_label_cache : public Process_wide<Canonical_label_cache> {
  public:
 
   // The label the installed strategy gives the chunk built from `pair`;
-  // computed (with a temporary chunk in `context`) only for a presentation
-  // not met before.
-  Canonical_label label_of(const Pair& pair, Search_context* context);
+  // computed (with a temporary chunk) only for a presentation not met before.
+  Canonical_label label_of(const Pair& pair);
 
   std::size_t size() const { return entries_.size(); }
   std::size_t hits() const { return hits_; }

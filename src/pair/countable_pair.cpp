@@ -1,6 +1,6 @@
 #include "pair/countable_pair.h"
 
-#include "run/fatal.h"
+#include "base/fatal.h"
 
 namespace murex {
 

@@ -28,7 +28,7 @@ Pair_binder* Pair_type_registry::fast_lookup(const Pair& pair) const {
 }
 
 Pair_binder* Pair_type_registry::slow_path(const Pair& source, bool& inserted) {
-  const Canonical_label label = Canonical_label_cache::instance().label_of(source, context_);
+  const Canonical_label label = Canonical_label_cache::instance().label_of(source);
   const auto found = pair_types_.find(label);
   if (found != pair_types_.end()) {
     inserted = false;
@@ -148,7 +148,7 @@ void Pair_type_registry::offer(Selector& selector) {
   }
 }
 
-void Pair_type_registry::clone_from(const Pair_type_registry& source, Pair_binder*& /*selected*/) {
+void Pair_type_registry::clone_from(const Pair_type_registry& source) {
   pair_types_ = source.pair_types_;
   by_record_ = source.by_record_;
   sharing_ = true;

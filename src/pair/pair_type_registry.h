@@ -43,9 +43,9 @@ class Pair_type_registry {
   bool count_unit(const Unit_pattern& unit, std::int32_t graph_number, std::int32_t class_index);
   void apply_changes();
   void offer(Selector& selector);
-  // Shares every pair type of `source` (a cheap share: see above); `selected`
-  // stays valid, naming the same pair type here.
-  void clone_from(const Pair_type_registry& source, Pair_binder*& selected);
+  // Shares every pair type of `source` (a cheap share: see above), so a pair
+  // type of `source` names the same pair type here.
+  void clone_from(const Pair_type_registry& source);
   std::size_t size() const { return pair_types_.size(); }
   void print(std::ostream& out) const;
 

@@ -13,7 +13,7 @@
 #include "report/molecule.h"
 #include "report/report_interrupt.h"
 #include "report/text_escape.h"
-#include "run/interrupt.h"
+#include "base/interrupt.h"
 
 extern char** environ;
 

@@ -10,7 +10,7 @@
 #include <ctime>
 #include <stdexcept>
 
-#include "run/interrupt.h"
+#include "base/interrupt.h"
 
 namespace murex::report {
 namespace {

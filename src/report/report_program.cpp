@@ -28,7 +28,7 @@
 #include "report/staged_output.h"
 #include "report/table_writers.h"
 #include "report/text_lines.h"
-#include "run/folder_lock.h"
+#include "base/folder_lock.h"
 #include "text/lines.h"
 
 namespace murex::report {

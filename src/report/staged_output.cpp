@@ -7,7 +7,7 @@
 
 #include "report/report_error.h"
 #include "report/report_interrupt.h"
-#include "run/interrupt.h"
+#include "base/interrupt.h"
 
 namespace murex::report {
 

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <string>
 
-#include "run/fatal.h"
+#include "base/fatal.h"
 #include "run/parameter.h"
 
 namespace murex {

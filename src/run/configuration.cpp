@@ -6,7 +6,7 @@
 
 #include "eval/chunk_evaluation.h"
 #include "eval/good_pair_evaluation.h"
-#include "run/fatal.h"
+#include "base/fatal.h"
 #include "text/lines.h"
 
 namespace murex {

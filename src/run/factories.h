@@ -21,9 +21,6 @@ class Factory_of final : public Murex_factory {
   std::unique_ptr<Pair> create_pair(const Unit_pattern& unit, Search_context* context) const override {
     return std::make_unique<Record>(unit, context);
   }
-  std::unique_ptr<Pair> create_empty_pair(Search_context* context) const override {
-    return std::make_unique<Record>(context);
-  }
   std::unique_ptr<Countable_pair> create_countable_pair(const Unit_pattern& unit, std::int32_t graph_number,
                                                         std::int32_t class_index,
                                                         Search_context* context) const override {

@@ -1,6 +1,6 @@
 #include "run/murex_factory.h"
 
-#include "run/fatal.h"
+#include "base/fatal.h"
 
 namespace murex {
 void Factory_holder::set(std::unique_ptr<Murex_factory> factory) {

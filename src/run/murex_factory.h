@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "run/process_wide.h"
+#include "base/process_wide.h"
 
 namespace murex {
 
@@ -28,7 +28,6 @@ class Murex_factory {
   virtual std::unique_ptr<Pair> copy_pair(const Pair& pair) const = 0;
   // A pair record describing a unit's pattern.
   virtual std::unique_ptr<Pair> create_pair(const Unit_pattern& unit, Search_context* context) const = 0;
-  virtual std::unique_ptr<Pair> create_empty_pair(Search_context* context) const = 0;
   // A countable pair of a unit's pattern with its one occurrence.
   virtual std::unique_ptr<Countable_pair> create_countable_pair(const Unit_pattern& unit, std::int32_t graph_number,
                                                                 std::int32_t class_index,

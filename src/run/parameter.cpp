@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "run/fatal.h"
+#include "base/fatal.h"
 
 namespace murex {
 void Parameter::set_class_count(std::uint32_t n) {

@@ -12,11 +12,11 @@
 #include "input/search_state.h"
 #include "label/canonical_label_strategy.h"
 #include "pair/canonical_label_cache.h"
-#include "run/fatal.h"
+#include "base/fatal.h"
 #include "run/murex_factory.h"
 #include "run/next_beam.h"
 #include "run/parameter.h"
-#include "run/replaced_file.h"
+#include "base/replaced_file.h"
 #include "run/selector.h"
 
 namespace murex {

@@ -144,7 +144,7 @@ TEST_P(ChunkPairAllKinds, LinksOfTheAbsorbedNodeShiftByTheKeptChunkSize) {
   // Node label K3 stands for a chunk of three inner nodes; label numbers follow the
   // node order, so no undirected graph turns a link around.
   labels({"K3", "a", "b", "c"});
-  Chunk three(env.nl("K3"), 0.0, &env.context);
+  Chunk three(env.nl("K3"), 0.0);
   for (std::uint32_t k = 1; k <= 3; ++k) three.add_node(k, env.nl("a"));
   env.nl("K3")->set_chunk(&three);
 

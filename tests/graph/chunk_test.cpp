@@ -1,6 +1,5 @@
 // Chunks: the pattern built from a pair (plain ends, chunk ends, self
-// pairs), its print-out, the chunk list shared by a cloned branch, and the
-// operations a chunk refuses.
+// pairs), its print-out, and the chunk list shared by a cloned branch.
 
 #include <gtest/gtest.h>
 
@@ -24,12 +23,12 @@ class ChunkTest : public ::testing::Test {
     for (const char* name : {"z", "p", "q", "w"}) env.ll(name);
     // 00001: x - y - x, links 1-p->2 and 2-q->3.
     three_label = env.node_labels.create("00001");
-    three = std::make_shared<Chunk>(three_label, 0.5, &env.context);
+    three = std::make_shared<Chunk>(three_label, 0.5);
     add_pattern(*three, {"x", "y", "x"}, {{1, 2, "p"}, {2, 3, "q"}});
     three_label->set_chunk(three.get());
     // 00002: y - x, link 2-w->1.
     two_label = env.node_labels.create("00002");
-    two = std::make_shared<Chunk>(two_label, 2.0, &env.context);
+    two = std::make_shared<Chunk>(two_label, 2.0);
     add_pattern(*two, {"y", "x"}, {{2, 1, "w"}});
     two_label->set_chunk(two.get());
   }
@@ -42,10 +41,10 @@ class ChunkTest : public ::testing::Test {
   void add_pattern(Chunk& chunk, std::vector<const char*> nodes, std::vector<Chunk_link> links) {
     for (std::size_t k = 0; k < nodes.size(); ++k) chunk.add_node(static_cast<std::uint32_t>(k + 1), env.nl(nodes[k]));
     for (const Chunk_link& l : links) {
-      auto unit = chunk.create_unit();
+      auto unit = std::make_unique<MyCl::Unit_for_chunk>();
       unit->set_node1(chunk.node_at(l.from));
       unit->set_node2(chunk.node_at(l.to));
-      static_cast<MyCl::Unit_for_chunk&>(*unit).set_label(env.ll(l.label));
+      unit->set_label(env.ll(l.label));
       chunk.add_unit(std::move(unit));
     }
   }
@@ -108,16 +107,14 @@ TEST_F(ChunkTest, BuildFromPairLaysOutEndsThenPairLinks) {
     const auto record = pair(env.nl(c.end1), env.nl(c.end2), c.self, c.links);
     std::vector<std::int32_t> counts_before;
     for (const char* name : {"a", "b", "x", "y"}) counts_before.push_back(env.nl(name)->get_count());
-    Chunk chunk(&env.context);
+    Chunk chunk;
     chunk.build_from_pair(*record);
     EXPECT_EQ(body(chunk), c.expected);
     std::vector<std::int32_t> counts_after;
     for (const char* name : {"a", "b", "x", "y"}) counts_after.push_back(env.nl(name)->get_count());
     EXPECT_EQ(counts_after, counts_before) << "chunk nodes are not counted";
     EXPECT_EQ(chunk.get_node_count(), record->size());
-    for (std::int32_t k = 1; k <= chunk.get_node_count(); ++k) {
-      EXPECT_NE(dynamic_cast<Node_for_chunk*>(chunk.node_at(k)), nullptr);
-    }
+    for (std::int32_t k = 1; k <= chunk.get_node_count(); ++k) EXPECT_EQ(chunk.node_at(k)->get_number(), k);
     for (MyCl::Unit* u : units_of(chunk)) EXPECT_NE(dynamic_cast<MyCl::Unit_for_chunk*>(u), nullptr);
   }
   EXPECT_EQ(three->get_node_count(), 3) << "the inner chunk is only read";
@@ -126,17 +123,17 @@ TEST_F(ChunkTest, BuildFromPairLaysOutEndsThenPairLinks) {
 TEST_F(ChunkTest, PrintWritesHeadingNodesAndLinks) {
   EXPECT_EQ(print_of(*three), "  Chunk 00001 Evaluation_= 0.5\n1 1 x\n2 2 y\n3 3 x\n1-p->2\n2-q->3\n");
   EXPECT_EQ(print_of(*two), "  Chunk 00002 Evaluation_= 2\n1 1 y\n2 2 x\n2-w->1\n");
-  Chunk odd(env.node_labels.create("00003"), 0.125, &env.context);
+  Chunk odd(env.node_labels.create("00003"), 0.125);
   EXPECT_EQ(print_of(odd), "  Chunk 00003 Evaluation_= 0.125\n");
-  Chunk temporary(&env.context);
+  Chunk temporary;
   EXPECT_EQ(temporary.get_label(), nullptr);
   EXPECT_EQ(temporary.get_evaluation(), 0.0);
 
   Chunk_list list;
-  auto first = std::make_shared<Chunk>(env.nl("a"), 1.5, &env.context);
+  auto first = std::make_shared<Chunk>(env.nl("a"), 1.5);
   first->add_node(1, env.nl("a"));
   list.add(std::move(first));
-  list.add(std::make_shared<Chunk>(env.nl("b"), 0.0, &env.context));
+  list.add(std::make_shared<Chunk>(env.nl("b"), 0.0));
   EXPECT_EQ(list.get_size(), 2u);
   EXPECT_EQ(print_of(list), "  Chunk a Evaluation_= 1.5\n1 1 a\n\n  Chunk b Evaluation_= 0\n\n");
 }
@@ -156,21 +153,11 @@ TEST_F(ChunkTest, ListCloneSharesTheChunks) {
   EXPECT_EQ(labels.label_at(three_label->get_number()), three_label);
   EXPECT_EQ(three_label->get_chunk(), three.get());
   EXPECT_EQ(three.use_count(), 3) << "one chunk, held by the fixture and both lists";
-  copy.add(std::make_shared<Chunk>(labels.create("00003"), 0.0, &env.context));
+  copy.add(std::make_shared<Chunk>(labels.create("00003"), 0.0));
   EXPECT_EQ(copy.get_size(), 3u);
   EXPECT_EQ(list.get_size(), 2u);
   EXPECT_EQ(env.node_labels.get_size(), 6);
   EXPECT_EQ(labels.get_size(), 7);
-}
-
-using ChunkDeathTest = ChunkTest;
-
-TEST_F(ChunkDeathTest, RefusesCountingRewritingAndOrdering) {
-  const std::string internal_error = "^Error: chunk\\.cpp\\([0-9]+\\)\a\n$";
-  const auto record = pair(env.nl("a"), env.nl("b"), false, {{1, 1, 1, "z"}});
-  EXPECT_EXIT(three->count_pairs(0), ::testing::ExitedWithCode(1), internal_error);
-  EXPECT_EXIT(three->chunk_pair(0, *record, env.nl("a")), ::testing::ExitedWithCode(1), internal_error);
-  EXPECT_EXIT(three->order_units(), ::testing::ExitedWithCode(1), internal_error);
 }
 
 }  // namespace

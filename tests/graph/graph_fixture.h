@@ -89,7 +89,7 @@ inline Node_label* make_chunk_label(Graph_env& env, std::vector<std::unique_ptr<
   char name[8];
   std::snprintf(name, sizeof name, "%05zu", chunks.size() + 1);
   Node_label* label = env.node_labels.create(name);
-  chunks.push_back(std::make_unique<Chunk>(label, 0.0, &env.context));
+  chunks.push_back(std::make_unique<Chunk>(label, 0.0));
   chunks.back()->build_from_pair(record);
   label->set_chunk(chunks.back().get());
   return label;

@@ -90,34 +90,11 @@ TEST(SearchContext, PlaceholderLabelIsNumberZeroWithEmptyName) {
   EXPECT_EQ(env.node_labels.get_size(), 0);
 }
 
-TEST(NodeLabelCount, SetLabelMovesOneCountFromTheOldLabelToTheNew) {
-  Graph_env env;
-  Node_label* a = env.nl("a");
-  Node_label* b = env.nl("b");
-  Node node(&env.context);
-  EXPECT_EQ(node.get_label(), nullptr);
-  node.set_label(a);
-  EXPECT_EQ(a->get_count(), 1);
-  node.set_label(b);
-  EXPECT_EQ(a->get_count(), 0);
-  EXPECT_EQ(b->get_count(), 1);
-  node.set_label(b);
-  EXPECT_EQ(b->get_count(), 1);
-  {
-    Node other(&env.context);
-    other.set_label(b);
-    EXPECT_EQ(b->get_count(), 2);
-  }
-  EXPECT_EQ(b->get_count(), 2) << "destroying a node leaves its label's count alone";
-  node.set_number(7);
-  EXPECT_EQ(print_of(node), "7 b");
-}
-
 TEST(NodeLabelCount, ChunkNodesNeverCount) {
   Graph_env env;
   Node_label* a = env.nl("a");
   Node_label* b = env.nl("b");
-  Node_for_chunk node(3, a, &env.context);
+  Node node(3, a);
   EXPECT_EQ(node.get_number(), 3);
   EXPECT_EQ(node.get_label(), a);
   node.set_label(b);

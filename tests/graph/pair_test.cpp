@@ -224,7 +224,7 @@ TEST_F(PairTest, EmptyPairsAndSizes) {
   }
 
   // A chunk label of three inner nodes at end 1, a plain label at end 2.
-  Chunk three(&env.context);
+  Chunk three;
   for (std::uint32_t k = 1; k <= 3; ++k) three.add_node(k, env.nl("a"));
   Node_label* chunk_label = env.node_labels.create("00001");
   chunk_label->set_chunk(&three);

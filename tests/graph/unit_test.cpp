@@ -189,32 +189,14 @@ TEST_F(UnitTest, SubgraphUnitsAreOneLinkEach) {
 }
 
 TEST_F(UnitTest, ChunkUnitPrintsItsLabel) {
-  Chunk chunk(&env.context);
+  Chunk chunk;
   chunk.add_node(1, env.nl("a"));
   chunk.add_node(2, env.nl("b"));
-  Unit_for_chunk unit(&env.context);
+  Unit_for_chunk unit;
   unit.set_node1(chunk.node_at(2));
   unit.set_node2(chunk.node_at(1));
   unit.set_label(env.ll("q"));
   EXPECT_EQ(print_of(unit), "2-q->1");
-}
-
-using UnitDeathTest = UnitTest;
-
-TEST_F(UnitDeathTest, ChunkUnitRefusesLinkOperations) {
-  Unit_for_chunk unit(&env.context);
-  const std::string internal_error = "^Error: unit_for_chunk\\.cpp\\([0-9]+\\)\a\n$";
-  EXPECT_EXIT(unit.add_link(std::make_unique<Link>()), ::testing::ExitedWithCode(1), internal_error);
-  EXPECT_EXIT(unit.reset_links(), ::testing::ExitedWithCode(1), internal_error);
-  EXPECT_EXIT(unit.next_link(), ::testing::ExitedWithCode(1), internal_error);
-}
-
-TEST_F(UnitDeathTest, ChunkUnitOrderingAndNormalizeArePlaceholders) {
-  Unit_for_chunk unit(&env.context);
-  EXPECT_EXIT((stdout_to_stderr(), unit.ordering()), ::testing::ExitedWithCode(1),
-              "^Mada Jissou Siteinai Unit_for_chunk::ordering\a\n$");
-  EXPECT_EXIT((stdout_to_stderr(), unit.normalize()), ::testing::ExitedWithCode(1),
-              "^Mada Jissou Siteinai Unit_for_chunk::normalize\a\n$");
 }
 
 }  // namespace

@@ -383,16 +383,7 @@ TEST_F(Canonical_label_strategy_test, RenumberingChangesTheDummyLabelButNotTheRe
 }
 
 // A unit of some other kind than a chunk's.
-class Foreign_unit final : public MyCl::Unit {
- public:
-  using Unit::Unit;
-  bool add_link(std::unique_ptr<Link>) override { return false; }
-  void reset_links() override {}
-  Link* next_link() override { return nullptr; }
-  void ordering() override {}
-  void print(std::ostream&) const override {}
-  void normalize() override {}
-};
+class Foreign_unit final : public MyCl::Unit {};
 
 // Every strategy reads the units up to the first one that is not a chunk
 // unit: the link after it counts for none of them.
@@ -400,7 +391,7 @@ TEST_F(Canonical_label_strategy_test, EveryStrategyStopsAtTheFirstUnitThatIsNotA
   for (const bool directed : {true, false}) {
     SCOPED_TRACE(directed ? "directed" : "undirected");
     auto chunk = tables.build({{1, 1, 1}, {{1, 2, 1}}});
-    auto foreign = std::make_unique<Foreign_unit>(&tables.context);
+    auto foreign = std::make_unique<Foreign_unit>();
     foreign->set_node1(chunk->node_at(2));
     foreign->set_node2(chunk->node_at(3));
     chunk->add_unit(std::move(foreign));

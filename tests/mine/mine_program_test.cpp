@@ -17,7 +17,7 @@
 #include <fstream>
 #include <thread>
 
-#include "run/folder_lock.h"
+#include "base/folder_lock.h"
 #include "support/run_murex.h"
 
 namespace murex::test {

@@ -73,7 +73,7 @@ struct Branch {
   }
 
   Node_label* make_chunk_label(const char* name, const std::unique_ptr<Pair>& pair) {
-    chunks.push_back(std::make_unique<Chunk>(&env.context));
+    chunks.push_back(std::make_unique<Chunk>());
     chunks.back()->build_from_pair(*pair);
     Node_label* label = env.node_labels.create(name);
     label->set_chunk(chunks.back().get());
@@ -178,9 +178,9 @@ TEST_P(CanonicalLabelCacheTest, GivesTheStrategysLabelOnFirstSightAndOnEveryHit)
     const auto pair = Random_pattern(random).in(branch);
     const Canonical_label want = strategy_label(*pair, &branch.env.context);
     SCOPED_TRACE(round);
-    expect_same(cache.label_of(*pair, &branch.env.context), want);
+    expect_same(cache.label_of(*pair), want);
     const std::size_t hits = cache.hits();
-    expect_same(cache.label_of(*pair, &branch.env.context), want);
+    expect_same(cache.label_of(*pair), want);
     EXPECT_EQ(cache.hits(), hits + 1);
   }
   EXPECT_LT(cache.size(), 300u) << "random patterns repeat; each is stored once";
@@ -198,9 +198,9 @@ TEST_P(CanonicalLabelCacheTest, PatternMetAgainInAnotherBranchIsAHitWithThatBran
     const Random_pattern same(random_second);
     const auto in_first = pattern.in(first);
     const auto in_second = same.in(second);
-    cache.label_of(*in_first, &first.env.context);
+    cache.label_of(*in_first);
     const std::size_t hits = cache.hits();
-    const Canonical_label got = cache.label_of(*in_second, &second.env.context);
+    const Canonical_label got = cache.label_of(*in_second);
     EXPECT_EQ(cache.hits(), hits + 1) << "round " << round;
     expect_same(got, strategy_label(*in_second, &second.env.context));
     for (const Node_label* label : got.node_labels()) {
@@ -215,14 +215,14 @@ TEST_P(CanonicalLabelCacheTest, ForgetsEverythingWhenAnotherKindOfStrategyIsInst
   // the real one does not, so the two codes differ.
   const auto pair = branch.pair_of(branch.env.nl("c"), branch.x, false, {{1, 1, 2, "q"}}, true);
   Canonical_label_cache& cache = Canonical_label_cache::instance();
-  const Canonical_label real = cache.label_of(*pair, &branch.env.context);
+  const Canonical_label real = cache.label_of(*pair);
   Canonical_label_strategy_holder::release();
   if (GetParam()) {
     Canonical_label_strategy_holder::instance().set(std::make_unique<Dummy_canonical_label_strategy_for_directed>());
   } else {
     Canonical_label_strategy_holder::instance().set(std::make_unique<Dummy_canonical_label_strategy_for_undirected>());
   }
-  const Canonical_label dummy = cache.label_of(*pair, &branch.env.context);
+  const Canonical_label dummy = cache.label_of(*pair);
   expect_same(dummy, strategy_label(*pair, &branch.env.context));
   EXPECT_NE(dummy.node_labels(), real.node_labels());
   EXPECT_EQ(cache.size(), 1u);

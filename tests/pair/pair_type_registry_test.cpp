@@ -147,11 +147,11 @@ class Registry : public ::testing::Test {
   Link_label_table copy_links_;
   std::unique_ptr<Pair_type_registry> copy_registry_;
 
-  void clone_branch(Pair_binder*& selected) {
+  void clone_branch() {
     copy_nodes_.clone_from(nodes_);
     copy_links_.clone_from(links_);
     copy_registry_ = std::make_unique<Pair_type_registry>(&copy_context_);
-    copy_registry_->clone_from(*registry_, selected);
+    copy_registry_->clone_from(*registry_);
   }
 };
 
@@ -306,11 +306,9 @@ TEST_F(Registry, CloneSharesPairTypesUntilOneSideChangesThem) {
   Pair_binder* source = sources[0];  // A-B p, in both orientations
   ASSERT_EQ(source->pair_records().size(), 2u);
 
-  Pair_binder* selected = sources[0];
-  clone_branch(selected);
+  clone_branch();
   ASSERT_EQ(copy_registry_->size(), 2u);
-  EXPECT_EQ(selected, source) << "a clone shares the pair types";
-  EXPECT_EQ(pair_types(*copy_registry_), sources);
+  EXPECT_EQ(pair_types(*copy_registry_), sources) << "a clone shares the pair types";
   EXPECT_EQ(source->get_context(), &copy_context_) << "the branch that evaluated it last";
 
   // The copy gains graph 3: it gets a pair type of its own, the source keeps its counts.
@@ -347,15 +345,6 @@ TEST_F(Registry, CloneSharesPairTypesUntilOneSideChangesThem) {
   ASSERT_EQ(left.size(), 2u);
   EXPECT_EQ(counts_of(*left[1], 0), (Counts{{1, 1}}));
   EXPECT_EQ(left[1]->get_context(), &copy_context_);
-}
-
-TEST_F(Registry, CloneLeavesANullSelectionNull) {
-  Data_graph* g1 = graph(1, {"A", "B"}, {{1, 2, "p"}});
-  count(g1, 0);
-  Pair_binder* selected = nullptr;
-  clone_branch(selected);
-  EXPECT_EQ(selected, nullptr);
-  EXPECT_EQ(copy_registry_->size(), 1u);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "run/replaced_file.h"
+#include "base/replaced_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "run/interrupt.h"
+#include "base/interrupt.h"
 
 namespace murex {
 namespace {

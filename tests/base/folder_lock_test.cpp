@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "run/folder_lock.h"
+#include "base/folder_lock.h"
 #include "support/run_murex.h"
 
 namespace murex::test {

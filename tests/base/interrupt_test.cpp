@@ -18,8 +18,8 @@
 #include <set>
 #include <string>
 
-#include "run/interrupt.h"
-#include "run/replaced_file.h"
+#include "base/interrupt.h"
+#include "base/replaced_file.h"
 #include "support/run_murex.h"
 
 namespace murex::test {

@@ -1,7 +1,7 @@
 // Replaced files: the new content appears whole under the name, through a
 // symbolic link when the name is one, and nothing else is left behind.
 
-#include "run/replaced_file.h"
+#include "base/replaced_file.h"
 
 #include <gtest/gtest.h>
 

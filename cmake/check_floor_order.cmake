@@ -1,0 +1,87 @@
+# The floor order of murex's core: every room is built only on the rooms
+# below it. Run as `cmake -DSOURCE_DIR=<src> -P check_floor_order.cmake`; it
+# fails when a source file of a core room includes a header of a room above
+# its own, or of a room outside the core (the companions are built on the
+# core, never the other way round). The companion rooms themselves are not
+# checked here.
+
+# Bottom first. Written once: ARCHITECTURE.md draws the same order.
+set(FLOORS base text graph label eval pair input run)
+
+# Upward includes that are known and still to be turned around (the rooms
+# below reaching the branch, the driver's parameters and factory, and the
+# registry's candidates going to the driver's selector). Each is
+# "<including file> -> <included header>". A new upward include fails the
+# check; so does an entry here that no longer exists (remove it).
+set(KNOWN_EXCEPTIONS
+  # A pair type holds its canonical label (graph below label).
+  "graph/pair_binder.h -> label/canonical_label.h"
+  # The change log reaches its branch and the run's factory.
+  "graph/search_context.cpp -> input/search_state.h"
+  "graph/search_context.cpp -> run/murex_factory.h"
+  "graph/search_context.h -> pair/countable_pair.h"
+  # A pair type evaluates itself with the chunk function and parameters.
+  "graph/pair_binder.cpp -> eval/chunk_evaluation.h"
+  "graph/pair_binder.cpp -> run/parameter.h"
+  # A data graph counts its units into the registry.
+  "graph/graph.cpp -> pair/pair_type_registry.h"
+  # The evaluation functions read the run's parameters.
+  "eval/good_pair_evaluation.cpp -> run/parameter.h"
+  "eval/chunk_evaluation.cpp -> run/parameter.h"
+  # The registry makes records with the factory, reads the beam width and
+  # fills the driver's selector.
+  "pair/pair_type_registry.cpp -> run/murex_factory.h"
+  "pair/pair_type_registry.cpp -> run/parameter.h"
+  "pair/pair_type_registry.cpp -> run/selector.h"
+  # The branch and its reader read the parameters and the factory.
+  "input/search_state.cpp -> run/parameter.h"
+  "input/graph_database.cpp -> run/murex_factory.h"
+  "input/graph_database.cpp -> run/parameter.h")
+
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "check_floor_order: SOURCE_DIR is not set")
+endif()
+
+set(violations "")
+set(seen_exceptions "")
+set(floor 0)
+foreach(room IN LISTS FLOORS)
+  file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${room}/*.h ${SOURCE_DIR}/${room}/*.cpp
+       ${SOURCE_DIR}/${room}/*.inl)
+  foreach(file IN LISTS files)
+    file(STRINGS ${SOURCE_DIR}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/[^\"]+\"")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" header "${line}")
+      string(REGEX REPLACE "/.*$" "" target "${header}")
+      list(FIND FLOORS ${target} target_floor)
+      if(target_floor EQUAL -1 OR target_floor GREATER floor)
+        set(arrow "${file} -> ${header}")
+        list(FIND KNOWN_EXCEPTIONS "${arrow}" known)
+        if(known EQUAL -1)
+          if(target_floor EQUAL -1)
+            list(APPEND violations "${arrow} (a room outside the core)")
+          else()
+            list(APPEND violations "${arrow} (${target} is above ${room})")
+          endif()
+        else()
+          list(APPEND seen_exceptions "${arrow}")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  math(EXPR floor "${floor} + 1")
+endforeach()
+
+foreach(known IN LISTS KNOWN_EXCEPTIONS)
+  list(FIND seen_exceptions "${known}" found)
+  if(found EQUAL -1)
+    list(APPEND violations "${known} is listed as a known exception but no longer exists: remove it")
+  endif()
+endforeach()
+
+if(violations)
+  list(JOIN violations "\n  " text)
+  message(FATAL_ERROR "Includes against the floor order (${FLOORS}, bottom first):\n  ${text}")
+endif()
+list(LENGTH seen_exceptions count)
+message(STATUS "Floor order kept (${FLOORS}); ${count} known upward includes remain")
