@@ -50,19 +50,65 @@ Canonical_label Order_search::run(Graph& graph) {
   twins_known_ = true;
   result.node_labels().clear();
   sort_into_groups(result);
+  // What the search finds on the renumbered pattern depends on nothing else:
+  // a pattern met before in any numbering has the same renumbered pattern.
+  outcome_key();
+  if (const auto known = outcomes_.find(outcome_words_); known != outcomes_.end()) {
+    const Outcome& outcome = known->second;
+    route_ = outcome.route;
+    work_ = outcome.work;
+    peak_ = outcome.peak;
+    if (route_ == Route::fallback) refined_node_labels(result);
+    result.code() = outcome.code;
+    return result;
+  }
   route_ = Route::refined;
-  if (search(result, true)) return result;
-  // Over the budget: the refined order itself, now the numbering.
-  route_ = Route::fallback;
-  std::vector<std::int32_t> identity(node_count_);
-  std::iota(identity.begin(), identity.end(), 1);
+  if (!search(result, true)) {
+    // Over the budget: the refined order itself, now the numbering.
+    route_ = Route::fallback;
+    std::vector<std::int32_t> identity(node_count_);
+    std::iota(identity.begin(), identity.end(), 1);
+    refined_node_labels(result);
+    std::vector<Code_entry> entries;
+    shell_code(links_, identity, seen_, entries);
+    result.code() = Code::of_size(code_size(node_count_, links_.directed()));
+    result.code().assign_entries(std::move(entries));
+  }
+  outcomes_.emplace(outcome_words_, Outcome{route_, result.code(), work_, peak_});
+  return result;
+}
+
+// The node labels in the refined order, which is now the numbering.
+void Order_search::refined_node_labels(Canonical_label& result) const {
   result.node_labels().clear();
   for (std::size_t k = 1; k <= node_count_; ++k) result.node_labels().push_back(graph_->node_at(original_[k])->get_label());
-  std::vector<Code_entry> entries;
-  shell_code(links_, identity, seen_, entries);
-  result.code() = Code::of_size(code_size(node_count_, links_.directed()));
-  result.code().assign_entries(std::move(entries));
-  return result;
+}
+
+// Everything the search reads of the renumbered pattern, as words: per node
+// its label, degree, link to itself and the lengths of its neighbour lists,
+// then the lists (node and label per neighbour). The code is written from
+// the same links, the last unit of every pair deciding.
+void Order_search::outcome_key() {
+  std::vector<std::uint32_t>& words = outcome_words_;
+  words.clear();
+  words.push_back(static_cast<std::uint32_t>(node_count_));
+  for (std::size_t k = 1; k <= node_count_; ++k) {
+    const auto node = static_cast<std::int32_t>(k);
+    words.push_back(links_.node_label(node));
+    words.push_back(links_.degree(node));
+    words.push_back(links_.self_label(node));
+    words.push_back(static_cast<std::uint32_t>(links_.into(node).size()));
+    words.push_back(static_cast<std::uint32_t>(links_.out_of(node).size()));
+  }
+  for (std::size_t k = 1; k <= node_count_; ++k) {
+    const auto node = static_cast<std::int32_t>(k);
+    for (const auto list : {links_.into(node), links_.out_of(node)}) {
+      for (const Pattern_neighbour& nb : list) {
+        words.push_back(static_cast<std::uint32_t>(nb.node));
+        words.push_back(nb.label);
+      }
+    }
+  }
 }
 
 // Kept states at one step stand for disjoint sets of orders that keep every
@@ -97,7 +143,10 @@ bool Order_search::search(Canonical_label& result, bool bounded) {
   arranged_mark_ = 0;
   // The first state reuses the storage of a state of the last pattern.
   if (kept_states_.empty()) kept_states_.emplace_back();
-  kept_states_.resize(1);
+  while (kept_states_.size() > 1) {
+    keep_spare(std::move(kept_states_.back()));
+    kept_states_.pop_back();
+  }
   set_up_first_state(kept_states_.front());
   for (;;) {
     const bool several = groups_[group_].end - fixed_ > 1;

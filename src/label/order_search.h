@@ -72,6 +72,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "label/canonical_label.h"
@@ -79,6 +80,7 @@
 #include "label/pattern_symmetry.h"
 #include "label/refined_order.h"
 #include "label/twin_classes.h"
+#include "label/word_hash.h"
 
 namespace murex {
 
@@ -190,6 +192,8 @@ class Order_search {
   };
 
   bool search(Canonical_label& result, bool bounded);
+  void refined_node_labels(Canonical_label& result) const;
+  void outcome_key();
   bool fits_any_numbering() const;
   void sort_into_groups(Canonical_label& result);
   void number_twin_classes();
@@ -215,6 +219,8 @@ class Order_search {
   void split_blocks_for(Order_state& state, std::uint32_t cls);
   void close_unlinked_block(Order_state& state);
   Code code_of(const Order_state& state) const;
+  Order_state copy_of(const Order_state& state);
+  void keep_spare(Order_state&& state);
 
   bool directed_;
   Budget budget_;
@@ -224,6 +230,22 @@ class Order_search {
   Graph* graph_ = nullptr;
   std::vector<std::int32_t> original_;  // per node of links_: its number in the graph
   Refined_order refined_;
+  // What the search found for every renumbered pattern labelled so far (the
+  // routes through the refined order), keyed by that pattern (outcome_key):
+  // a pattern met again in another numbering, or by another branch, costs
+  // its refined order only, never a second search up to the budget. One
+  // entry per distinct pattern, as in the label cache of the run.
+  struct Outcome {
+    Route route;
+    Code code;
+    std::size_t work;
+    std::size_t peak;
+  };
+  struct Words_hash {
+    std::size_t operator()(const std::vector<std::uint32_t>& words) const { return hash_words(words); }
+  };
+  std::unordered_map<std::vector<std::uint32_t>, Outcome, Words_hash> outcomes_;
+  std::vector<std::uint32_t> outcome_words_;
   std::vector<std::int32_t> twin_copy_;       // twin classes as numbered in the graph
   std::vector<std::int32_t> renumbered_twin_;  // the same classes in the refined order
   bool twins_known_ = false;
@@ -252,6 +274,7 @@ class Order_search {
 
   std::vector<Order_state> kept_states_;
   std::vector<Order_state> next_states_;
+  std::vector<Order_state> spare_states_;  // storage of states no longer kept, for the next copies
   std::vector<Child> children_;
   std::vector<Entry> key_;
   std::vector<Entry> best_;
@@ -281,6 +304,8 @@ class Order_search {
   std::vector<Presence> presence_;
   Presence other_presence_;
   std::vector<std::uint32_t> choices_;
+  std::vector<char> alive_choice_;
+  std::vector<Entry> out_entries_;
   std::vector<std::vector<Entry>> choice_keys_;
 
   // Read when the first tie among the candidates of one state needs it.

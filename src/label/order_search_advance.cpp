@@ -78,9 +78,26 @@ void Order_search::close_unlinked_block(Order_state& state) {
   state.pending = none;
 }
 
+// A copy of the state in the storage of a state no longer kept, if any.
+Order_search::Order_state Order_search::copy_of(const Order_state& state) {
+  if (spare_states_.empty()) return state;
+  Order_state copy = std::move(spare_states_.back());
+  spare_states_.pop_back();
+  copy = state;
+  return copy;
+}
+
+// Keeps the storage of a state no longer needed for the next copies, up to
+// the most states a bounded search keeps at one step.
+void Order_search::keep_spare(Order_state&& state) {
+  if (state.order.capacity() == 0 || spare_states_.size() >= budget_.states) return;
+  spare_states_.push_back(std::move(state));
+}
+
 // The candidates that stay become the kept states of the next step; a state
 // with one such candidate is advanced in place.
 void Order_search::advance_kept_states() {
+  for (Order_state& old : next_states_) keep_spare(std::move(old));
   next_states_.clear();
   for (std::size_t begin = 0; begin < children_.size();) {
     const std::uint32_t kept = children_[begin].state;
@@ -95,7 +112,7 @@ void Order_search::advance_kept_states() {
       if (i == last) {
         next_states_.push_back(std::move(kept_states_[kept]));
       } else {
-        next_states_.push_back(kept_states_[kept]);
+        next_states_.push_back(copy_of(kept_states_[kept]));
       }
       Order_state& child_state = next_states_.back();
       if (children_[i].cls == none) {

@@ -225,7 +225,8 @@ void Order_search::append_column(const Order_state& state, std::uint32_t cls, st
     return;
   }
   placed_neighbours_of(state, cls);
-  std::vector<Entry> out;
+  std::vector<Entry>& out = out_entries_;
+  out.clear();
   std::uint32_t rank = 0;
   for (std::size_t n = 0; n < neighbours_.size(); ++n) {
     rank = n > 0 && neighbours_[n].block == neighbours_[n - 1].block ? rank + 1 : 0;
@@ -251,7 +252,8 @@ void Order_search::filter_with_blocks(std::uint32_t index) {
   work_ += choice_count * choice_count;  // every candidate is judged against every other one
   presence_.resize(choice_count);
   choice_keys_.resize(choice_count);
-  std::vector<char> alive(choice_count, 1);
+  std::vector<char>& alive = alive_choice_;
+  alive.assign(choice_count, 1);
   for (std::size_t mine_at = 0; mine_at < choice_count; ++mine_at) {
     const std::uint32_t cls = choices_[mine_at];
     key_.clear();
@@ -333,7 +335,7 @@ void Order_search::take_apart_block(std::uint32_t index, std::uint32_t block) {
   kept_states_[index].dead = true;
   const std::uint32_t end = whole.block_end[block];
   for (std::uint32_t at = block; at < end; ++at) {
-    Order_state part = whole;
+    Order_state part = copy_of(whole);
     const std::int32_t first = part.order[block];
     const std::int32_t chosen = part.order[at];
     part.order[block] = chosen;
@@ -347,6 +349,7 @@ void Order_search::take_apart_block(std::uint32_t index, std::uint32_t block) {
     if (end - rest == 1) --part.wide_blocks;
     kept_states_.push_back(std::move(part));
   }
+  keep_spare(std::move(whole));
 }
 
 // Keeps the candidate when its key (key_) is at least the best of this step.
