@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "graph/graph.h"
+#include "label/code_index.h"
 #include "run/fatal.h"
 
 namespace murex {
@@ -71,7 +72,7 @@ Canonical_label Order_search::run(Graph& graph) {
     refined_node_labels(result);
     std::vector<Code_entry> entries;
     shell_code(links_, identity, seen_, entries);
-    result.code() = Code::of_size(code_size(node_count_, links_.directed()));
+    result.code() = Code::of_size(code_length(node_count_, links_.directed()));
     result.code().assign_entries(std::move(entries));
   }
   outcomes_.emplace(outcome_words_, Outcome{route_, result.code(), work_, peak_});
@@ -188,7 +189,7 @@ bool Order_search::search(Canonical_label& result, bool bounded) {
 // The whole code of an order, shell order: one entry per pair of linked
 // positions, holding the label of the last unit between them.
 Code Order_search::code_of(const Order_state& state) const {
-  Code code = Code::of_size(code_size(node_count_, links_.directed()));
+  Code code = Code::of_size(code_length(node_count_, links_.directed()));
   std::vector<Code_entry> entries;
   entries.reserve(links_.units().size());
   for (const Pattern_unit& u : links_.units()) {

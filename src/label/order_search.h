@@ -124,7 +124,6 @@ class Order_search {
  private:
   static constexpr std::uint32_t none = ~std::uint32_t{0};
   static std::size_t as_index(std::int32_t node) { return static_cast<std::size_t>(node); }
-  static std::size_t code_size(std::size_t n, bool directed) { return directed ? n * n : n * (n + 1) / 2; }
 
   // A link between a placed node and a class of unplaced twins.
   struct Link_row {

@@ -259,7 +259,7 @@ void Order_search::filter_with_blocks(std::uint32_t index) {
     key_.clear();
     append_column(state, cls, 0, fixed_);
     choice_keys_[mine_at] = key_;
-    // append_column left u's neighbours in neighbours_: arrange the blocks they lie in.
+    // append_column left the class's neighbours in neighbours_: arrange the blocks they lie in.
     ++arranged_mark_;
     Presence& mine = presence_[mine_at];
     mine.in.clear();
@@ -305,7 +305,7 @@ void Order_search::filter_with_blocks(std::uint32_t index) {
       if (order <= 0) continue;
       alive[mine_at] = 0;
       if (!on_out) continue;
-      // v wins on its links to block b: in every arrangement only if they include u's.
+      // The rival wins on its links to the block: in every arrangement only if they include the class's.
       const std::uint32_t block = state.block[decided];
       if (state.block_end[block] - block == 1) continue;
       ++seen_stamp_;
