@@ -75,7 +75,8 @@ Canonical_label Order_search::run(Graph& graph) {
     result.code() = Code::of_size(code_length(node_count_, links_.directed()));
     result.code().assign_entries(std::move(entries));
   }
-  outcomes_.emplace(outcome_words_, Outcome{route_, result.code(), work_, peak_});
+  // Only searches that came near the budget are worth their entry.
+  if (4 * work_ > budget_.work) outcomes_.emplace(outcome_words_, Outcome{route_, result.code(), work_, peak_});
   return result;
 }
 

@@ -229,11 +229,12 @@ class Order_search {
   Graph* graph_ = nullptr;
   std::vector<std::int32_t> original_;  // per node of links_: its number in the graph
   Refined_order refined_;
-  // What the search found for every renumbered pattern labelled so far (the
-  // routes through the refined order), keyed by that pattern (outcome_key):
-  // a pattern met again in another numbering, or by another branch, costs
-  // its refined order only, never a second search up to the budget. One
-  // entry per distinct pattern, as in the label cache of the run.
+  // What the search found for the renumbered patterns labelled so far whose
+  // search took more than a quarter of the work budget (those that reached
+  // the budget among them), keyed by that pattern (outcome_key): a pattern
+  // met again in another numbering, or by another branch, costs its refined
+  // order only, never a second search up to the budget. At most one entry
+  // per distinct pattern, as in the label cache of the run.
   struct Outcome {
     Route route;
     Code code;
