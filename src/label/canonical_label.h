@@ -1,7 +1,8 @@
 #pragma once
 // The canonical label of a pattern: its node labels in canonical node order
 // and its link code, one entry per ordered (directed) or unordered
-// (undirected) pair of positions holding the link label number, 0 for none.
+// (undirected) pair of positions holding the link label number, 0 for none
+// (the layouts are in label/code_index.h).
 // The code is held compactly, its non-zero entries only (label/code.h); it is
 // written out densely, entry by entry, only when printed.
 //
@@ -15,6 +16,7 @@
 
 #include "graph/label.h"
 #include "label/code.h"
+#include "label/code_index.h"
 
 namespace murex {
 
@@ -49,16 +51,5 @@ struct Canonical_less {
 // first difference.
 // Codes of different lengths end the run ("lab_cmp obj1.size()!=obj2.size()").
 std::int32_t lab_cmp(const Code& a, const Code& b);
-
-// Code index of the link from position i to position j (1-based), shell order.
-inline std::size_t directed_shell_index(std::size_t i, std::size_t j) {
-  return i < j ? (j - 2) * j + i : (i - 1) * i + j - 1;
-}
-// Code index of the link between positions i and j (1-based), shell order.
-inline std::size_t undirected_shell_index(std::size_t i, std::size_t j) {
-  const std::size_t lo = i < j ? i : j;
-  const std::size_t hi = i < j ? j : i;
-  return (hi - 1) * hi / 2 + lo - 1;
-}
 
 }  // namespace murex

@@ -6,6 +6,7 @@
 
 #include "graph/graph.h"
 #include "graph/unit_for_chunk.h"
+#include "label/code_index.h"
 #include "label/order_search.h"
 #include "base/fatal.h"
 
@@ -19,32 +20,30 @@ struct Edge {
   std::uint32_t label;
 };
 
-// The links in unit order, up to the first unit that is not a chunk unit.
+// The links in unit order. Every unit is a Unit_for_chunk, the one kind of
+// unit there is.
 std::vector<Edge> edges_of(Graph& graph) {
   std::vector<Edge> edges;
   graph.reset_units();
   while (MyCl::Unit* unit = graph.next_unit()) {
-    const auto* link = dynamic_cast<const MyCl::Unit_for_chunk*>(unit);
-    if (link == nullptr) break;
+    const auto* link = static_cast<const MyCl::Unit_for_chunk*>(unit);
     edges.push_back({link->get_node1()->get_number(), link->get_node2()->get_number(),
                      static_cast<std::uint32_t>(link->get_label()->get_number())});
   }
   return edges;
 }
 
-std::size_t code_size(std::size_t n, bool directed) { return directed ? n * n : n * (n + 1) / 2; }
-
 Canonical_label dummy_label(Graph& graph, bool directed) {
   Canonical_label result;
   const auto n = static_cast<std::size_t>(graph.get_node_count());
   for (std::size_t k = 1; k <= n; ++k) result.node_labels().push_back(graph.node_at(static_cast<std::int32_t>(k))->get_label());
-  result.code() = Code::of_size(code_size(n, directed));
+  result.code() = Code::of_size(code_length(n, directed));
   // The last link between two nodes decides their entry.
   std::vector<Code_entry> entries;
   for (const Edge& e : edges_of(graph)) {
     const auto a = static_cast<std::size_t>(e.a);
     const auto b = static_cast<std::size_t>(e.b);
-    const std::size_t index = directed ? (b - 1) * n + (a - 1) : undirected_shell_index(a, b);
+    const std::size_t index = directed ? directed_node_order_index(a, b, n) : undirected_shell_index(a, b);
     entries.push_back({static_cast<std::uint32_t>(index), e.label});
   }
   result.code().assign_writes(std::move(entries));

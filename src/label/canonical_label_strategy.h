@@ -31,7 +31,8 @@ class Canonical_label_strategy_for_directed final : public Canonical_label_strat
   Canonical_label make_canonical_label(Graph& graph) const override;
 
  private:
-  // Reused from one pattern to the next: labelling keeps no state between calls.
+  // Reused from one pattern to the next: its storage, and what its bounded
+  // searches found, which depends on the pattern alone (order_search.h).
   std::unique_ptr<Order_search> search_;
 };
 
@@ -42,7 +43,8 @@ class Canonical_label_strategy_for_undirected final : public Canonical_label_str
   Canonical_label make_canonical_label(Graph& graph) const override;
 
  private:
-  // Reused from one pattern to the next: labelling keeps no state between calls.
+  // Reused from one pattern to the next: its storage, and what its bounded
+  // searches found, which depends on the pattern alone (order_search.h).
   std::unique_ptr<Order_search> search_;
 };
 

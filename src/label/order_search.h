@@ -62,9 +62,17 @@
 // either kind describes its pattern completely, so patterns that are not
 // isomorphic never share one.
 
+// The search is written in its steps: order_search.cpp chooses the route and
+// runs the loop over positions; order_search_setup.cpp sorts the nodes into
+// groups and twin classes and places nodes; order_search_candidates.cpp
+// judges the candidates of one kept state; order_search_ties.cpp drops tied
+// candidates that automorphisms carry into each other; and
+// order_search_advance.cpp turns the tied candidates into the next kept states.
+
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "label/canonical_label.h"
@@ -72,6 +80,7 @@
 #include "label/pattern_symmetry.h"
 #include "label/refined_order.h"
 #include "label/twin_classes.h"
+#include "label/word_hash.h"
 
 namespace murex {
 
@@ -114,6 +123,7 @@ class Order_search {
 
  private:
   static constexpr std::uint32_t none = ~std::uint32_t{0};
+  static std::size_t as_index(std::int32_t node) { return static_cast<std::size_t>(node); }
 
   // A link between a placed node and a class of unplaced twins.
   struct Link_row {
@@ -161,7 +171,7 @@ class Order_search {
   // A candidate state that ties with the best: a kept state and the class
   // whose node it places next (none: the next position of a pending block).
   struct Child {
-    std::uint32_t state;
+    std::uint32_t state;  // index in kept_states_
     std::uint32_t cls;
     bool dropped;
   };
@@ -181,31 +191,35 @@ class Order_search {
   };
 
   bool search(Canonical_label& result, bool bounded);
+  void refined_node_labels(Canonical_label& result) const;
+  void outcome_key();
   bool fits_any_numbering() const;
-  void group_order(Canonical_label& result);
-  void set_up_classes();
-  void set_up_first_state(Order_state& s) const;
-  void enter_group(Order_state& s, std::size_t group) const;
-  std::int32_t next_member(const Order_state& s, std::uint32_t cls) const;
-  void place(Order_state& s, std::uint32_t cls, std::uint32_t at);
+  void sort_into_groups(Canonical_label& result);
+  void number_twin_classes();
+  void set_up_first_state(Order_state& state) const;
+  void enter_group(Order_state& state, std::size_t group) const;
+  std::int32_t next_member(const Order_state& state, std::uint32_t cls) const;
+  void place_next_member(Order_state& state, std::uint32_t cls, std::uint32_t at);
 
-  void several_candidates(std::uint32_t state);
-  void one_candidate(std::uint32_t state);
-  bool group_is_unlinked(const Order_state& s) const;
-  void filter(const Order_state& s);
-  void blocks_filter(std::uint32_t state);
-  void take_apart(std::uint32_t state, std::uint32_t block);
-  void neighbours_of(const Order_state& s, std::uint32_t cls);
-  void key_of(const Order_state& s, std::uint32_t cls, std::uint32_t in_offset, std::uint32_t out_offset);
-  void offer(std::uint32_t state, std::uint32_t cls);
-  void reduce_ties(std::size_t begin, std::size_t end);
-  void reduce_cell(const Order_state& s, std::size_t begin, std::size_t end);
-  void child_partition(const Order_state& s, std::uint32_t cls, Cell_partition& p);
-  void child_blocks(const Order_state& s, std::uint32_t cls, std::vector<std::uint32_t>& block_of);
-  void advance();
-  void rearrange(Order_state& s, std::uint32_t cls);
-  void close_pending(Order_state& s);
-  Code encode(const Order_state& s) const;
+  void offer_group_candidates(std::uint32_t index);
+  void offer_last_of_group(std::uint32_t index);
+  bool group_is_unlinked(const Order_state& state) const;
+  void filter_by_rows(const Order_state& state);
+  void filter_with_blocks(std::uint32_t index);
+  void take_apart_block(std::uint32_t index, std::uint32_t block);
+  void placed_neighbours_of(const Order_state& state, std::uint32_t cls);
+  void append_column(const Order_state& state, std::uint32_t cls, std::uint32_t in_offset, std::uint32_t out_offset);
+  void offer_child(std::uint32_t index, std::uint32_t cls);
+  void drop_symmetric_ties(std::size_t begin, std::size_t end);
+  void drop_symmetric_in_cell(const Order_state& state, std::size_t begin, std::size_t end);
+  void child_partition(const Order_state& state, std::uint32_t cls, Cell_partition& p);
+  void child_blocks(const Order_state& state, std::uint32_t cls, std::vector<std::uint32_t>& block_of);
+  void advance_kept_states();
+  void split_blocks_for(Order_state& state, std::uint32_t cls);
+  void close_unlinked_block(Order_state& state);
+  Code code_of(const Order_state& state) const;
+  Order_state copy_of(const Order_state& state);
+  void keep_spare(Order_state&& state);
 
   bool directed_;
   Budget budget_;
@@ -215,19 +229,36 @@ class Order_search {
   Graph* graph_ = nullptr;
   std::vector<std::int32_t> original_;  // per node of links_: its number in the graph
   Refined_order refined_;
+  // What the search found for the renumbered patterns labelled so far whose
+  // search took more than a quarter of the work budget (those that reached
+  // the budget among them), keyed by that pattern (outcome_key): a pattern
+  // met again in another numbering, or by another branch, costs its refined
+  // order only, never a second search up to the budget. At most one entry
+  // per distinct pattern, as in the label cache of the run.
+  struct Outcome {
+    Route route;
+    Code code;
+    std::size_t work;
+    std::size_t peak;
+  };
+  struct Words_hash {
+    std::size_t operator()(const std::vector<std::uint32_t>& words) const { return hash_words(words); }
+  };
+  std::unordered_map<std::vector<std::uint32_t>, Outcome, Words_hash> outcomes_;
+  std::vector<std::uint32_t> outcome_words_;
   std::vector<std::int32_t> twin_copy_;       // twin classes as numbered in the graph
   std::vector<std::int32_t> renumbered_twin_;  // the same classes in the refined order
   bool twins_known_ = false;
   std::vector<std::uint32_t> group_ends_;
   Pattern_links links_;
   Twin_classes twins_;
-  std::size_t n_ = 0;
+  std::size_t node_count_ = 0;
   std::uint32_t fixed_ = 0;  // positions placed in every kept state
   std::size_t group_ = 0;    // the group of position fixed_
   std::vector<std::int32_t> start_;
   std::vector<Group> groups_;
   std::vector<std::uint32_t> group_of_;  // per node
-  std::vector<std::int32_t> sequence_;   // scratch of group_order
+  std::vector<std::int32_t> sequence_;   // scratch of sort_into_groups
 
   // Classes of twins, numbered in start order, so that the classes of one
   // group are consecutive.
@@ -241,8 +272,9 @@ class Order_search {
   std::vector<std::uint32_t> out_stamp_;
   std::uint32_t stamp_ = 0;
 
-  std::vector<Order_state> states_;
+  std::vector<Order_state> kept_states_;
   std::vector<Order_state> next_states_;
+  std::vector<Order_state> spare_states_;  // storage of states no longer kept, for the next copies
   std::vector<Child> children_;
   std::vector<Entry> key_;
   std::vector<Entry> best_;
@@ -272,6 +304,8 @@ class Order_search {
   std::vector<Presence> presence_;
   Presence other_presence_;
   std::vector<std::uint32_t> choices_;
+  std::vector<char> alive_choice_;
+  std::vector<Entry> out_entries_;
   std::vector<std::vector<Entry>> choice_keys_;
 
   // Read when the first tie among the candidates of one state needs it.

@@ -17,10 +17,9 @@ void Pattern_links::read(Graph& graph, bool directed) {
   units_.clear();
   graph.reset_units();
   while (MyCl::Unit* unit = graph.next_unit()) {
-    // A pattern graph holds only chunk units; like the dummy labels, the
-    // reading ends at the first unit of another kind.
-    const auto* link = dynamic_cast<const MyCl::Unit_for_chunk*>(unit);
-    if (link == nullptr) break;
+    // Unit_for_chunk is the one kind of unit there is (every place that adds
+    // a unit to a graph makes one), so the cast always holds.
+    const auto* link = static_cast<const MyCl::Unit_for_chunk*>(unit);
     units_.push_back({link->get_node1()->get_number(), link->get_node2()->get_number(),
                       static_cast<std::uint32_t>(link->get_label()->get_number())});
   }

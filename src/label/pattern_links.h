@@ -34,7 +34,7 @@ class Pattern_links {
   Pattern_links() = default;
   Pattern_links(Graph& graph, bool directed) { read(graph, directed); }
 
-  // Reads every Unit_for_chunk of the graph and passes over other units.
+  // Reads the nodes and every unit of the pattern graph.
   void read(Graph& graph, bool directed);
   // Renumbers the nodes: node order[k] becomes node k + 1. The units keep
   // their order, so every pair keeps the label it records.

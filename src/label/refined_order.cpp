@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "label/canonical_label.h"
+#include "label/code_index.h"
 
 namespace murex {
 namespace {

@@ -8,7 +8,8 @@
 // shell order: shell k lists the links from positions 1..k-1 to k, then
 // those from k to 1..k. Runs with dummy labels (-d 3) list the link from a to
 // b at (b-1)*N + (a-1) instead. Undirected codes have one layout: shell k
-// lists positions 1..k paired with k.
+// lists positions 1..k paired with k. The index arithmetic of the layouts
+// is label/code_index.h, shared with the labelling itself.
 
 #include <cstdint>
 #include <optional>

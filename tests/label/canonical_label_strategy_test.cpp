@@ -382,31 +382,6 @@ TEST_F(Canonical_label_strategy_test, RenumberingChangesTheDummyLabelButNotTheRe
   }
 }
 
-// A unit of some other kind than a chunk's.
-class Foreign_unit final : public MyCl::Unit {};
-
-// Every strategy reads the units up to the first one that is not a chunk
-// unit: the link after it counts for none of them.
-TEST_F(Canonical_label_strategy_test, EveryStrategyStopsAtTheFirstUnitThatIsNotAChunkUnit) {
-  for (const bool directed : {true, false}) {
-    SCOPED_TRACE(directed ? "directed" : "undirected");
-    auto chunk = tables.build({{1, 1, 1}, {{1, 2, 1}}});
-    auto foreign = std::make_unique<Foreign_unit>();
-    foreign->set_node1(chunk->node_at(2));
-    foreign->set_node2(chunk->node_at(3));
-    chunk->add_unit(std::move(foreign));
-    tables.add_link_unit(*chunk, {2, 3, 2});
-    const Canonical_label label = dummy_strategy(directed).make_canonical_label(*chunk);
-    EXPECT_EQ(label.code(), directed ? (Code{0, 0, 0, 1, 0, 0, 0, 0, 0}) : (Code{0, 1, 0, 0, 0, 0}));
-    // The real label is that of the pattern without the last link.
-    auto cut = tables.build({{1, 1, 1}, {{1, 2, 1}}});
-    EXPECT_EQ(real_strategy(directed).make_canonical_label(*chunk).code(),
-              real_strategy(directed).make_canonical_label(*cut).code());
-    EXPECT_NE(real_strategy(directed).make_canonical_label(*chunk).code(),
-              real_strategy(directed).make_canonical_label(*tables.build({{1, 1, 1}, {{1, 2, 1}, {2, 3, 2}}})).code());
-  }
-}
-
 // ---------------------------------------------------------------------------
 // Properties of the real labels on random patterns.
 

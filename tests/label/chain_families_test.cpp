@@ -140,7 +140,9 @@ TEST_P(Chain_families_test, SmallMembersGetThePlainLabel) {
 }
 
 // Every numbering takes the same way to the same label, and the search never
-// works past its budget.
+// works past its budget. A fresh search finds it anew in each numbering; the
+// search that has labelled the pattern before may remember what it found,
+// and gives the same.
 TEST_P(Chain_families_test, LargeMembersAreTheSameInEveryNumbering) {
   std::mt19937 rng(17u + (directed() ? 1u : 0u));
   Order_search search(directed());
@@ -158,6 +160,10 @@ TEST_P(Chain_families_test, LargeMembersAreTheSameInEveryNumbering) {
     }
     for (int k = 0; k < 2; ++k) {
       const Pattern other = label_test::renumbered(c.pattern, random_permutation(c.pattern.node_count(), rng), rng);
+      Order_search fresh(directed());
+      expect_equal(label(fresh, other), first);
+      EXPECT_EQ(fresh.last_route(), route);
+      EXPECT_EQ(fresh.last_work(), work);
       expect_equal(label(search, other), first);
       EXPECT_EQ(search.last_route(), route);
       EXPECT_EQ(search.last_work(), work);

@@ -12,6 +12,7 @@
 #include "graph/graph.h"
 #include "graph/unit_for_chunk.h"
 #include "label/canonical_label.h"
+#include "label/code_index.h"
 
 namespace murex::label_test {
 namespace plain {
@@ -34,20 +35,18 @@ struct Edge {
   std::uint32_t label;
 };
 
-// The links in unit order, up to the first unit that is not a chunk unit.
+// The links in unit order (every unit is a Unit_for_chunk).
 inline std::vector<Edge> edges_of(Graph& graph) {
   std::vector<Edge> edges;
   graph.reset_units();
   while (MyCl::Unit* unit = graph.next_unit()) {
-    const auto* link = dynamic_cast<const MyCl::Unit_for_chunk*>(unit);
-    if (link == nullptr) break;
+    const auto* link = static_cast<const MyCl::Unit_for_chunk*>(unit);
     edges.push_back({link->get_node1()->get_number(), link->get_node2()->get_number(),
                      static_cast<std::uint32_t>(link->get_label()->get_number())});
   }
   return edges;
 }
 
-inline std::size_t code_size(std::size_t n, bool directed) { return directed ? n * n : n * (n + 1) / 2; }
 
 // The order search without any shortcut: every tied order is kept. Orders are kept in one
 // flat buffer (N node numbers each); every step builds the next list of
@@ -128,7 +127,7 @@ class Plain_order_search {
   // The code of the first k positions of `order`, shell order.
   void encode_prefix(const std::int32_t* order, std::size_t k, Dense_code& code) {
     positions_of(order);
-    code.assign(code_size(k, directed_), 0);
+    code.assign(code_length(k, directed_), 0);
     for (const Edge& e : edges_) {
       const std::size_t p1 = position_[static_cast<std::size_t>(e.a)];
       const std::size_t p2 = position_[static_cast<std::size_t>(e.b)];
