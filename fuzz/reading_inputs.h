@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,12 +38,14 @@ inline std::vector<std::string> sections_of(const std::uint8_t* data, std::size_
 }
 
 // A run folder as murex-report reads it, in sections: initial_status.out,
-// good_pair.out, murex.ini, graph_map.tsv and the class files (every
-// further section is one). Each file is parsed as the report parses it; when
-// all parse, the folder is checked against the run (run_folder_check.h).
+// good_pair.out, murex.ini, graph_map.tsv, three class files
+// (class_1.txt to class_3.txt) and run_record.tsv. Each file is parsed as the
+// report parses it; when all parse, the folder is checked against its run
+// record (when that section is not empty) and against the run
+// (run_folder_check.h).
 inline void feed_run_folder(const std::uint8_t* data, std::size_t size) {
   using namespace murex::report;
-  const std::vector<std::string> sections = sections_of(data, size, 7);
+  const std::vector<std::string> sections = sections_of(data, size, 8);
   const Run_status status = parse_run_status(sections[0], "initial_status.out");
   const Good_pair_file good_pairs = parse_good_pairs(sections[1], "good_pair.out");
   if (!sections[3].empty()) parse_graph_map(sections[3], "graph_map.tsv");
@@ -54,13 +57,37 @@ inline void feed_run_folder(const std::uint8_t* data, std::size_t size) {
   folder.setting = parse_good_pair_setting(sections[2]);
   folder.ini_file = "murex.ini";
   std::vector<std::vector<Labelled_graph>> graphs;
-  for (std::size_t k = 4; k < sections.size(); ++k) {
+  for (std::size_t k = 4; k < 7; ++k) {
     const std::string name = "class_" + std::to_string(k - 3) + ".txt";
     graphs.push_back(parse_data_graphs(sections[k], name));
     folder.class_files.push_back(name);
     folder.class_sizes.push_back(count_graphs(sections[k]));
   }
   folder.graphs = &graphs;
+  if (!sections[7].empty()) {
+    const Run_record record = parse_run_record_for_report(sections[7], "run_record.tsv");
+    const auto section_of = [&](const std::string& name) -> std::optional<std::string> {
+      if (name == "initial_status.out") return sections[0];
+      if (name == "good_pair.out") return sections[1];
+      if (name == "murex.ini") return sections[2];
+      for (std::size_t k = 0; k < folder.class_files.size(); ++k) {
+        if (name == folder.class_files[k]) return sections[4 + k];
+      }
+      return std::nullopt;
+    };
+    Recorded_run_folder now;
+    now.record_file = "run_record.tsv";
+    now.class_files = folder.class_files;
+    now.path_of = [](const std::string& name) { return name; };
+    now.text_of = section_of;
+    now.print_of = [&](const std::string& name) -> std::optional<File_print> {
+      const std::optional<std::string> text = section_of(name);
+      if (!text) return std::nullopt;
+      return File_print{text->size(), sha256_hex(*text)};
+    };
+    now.same_file = [](const std::string& recorded, const std::string& given) { return recorded == given; };
+    check_run_record(record, now);
+  }
   check_run_folder(folder);
 }
 

@@ -2,6 +2,7 @@
 readable results) in a temporary folder and returns the patterns."""
 
 import csv
+import hashlib
 import json
 import os
 import shutil
@@ -286,6 +287,40 @@ def read_occurrences(path, patterns, class_files, rows, row_of):
     return matrix
 
 
+RUN_RECORD = "run_record.tsv"
+
+
+def _file_print(path):
+    """The size in bytes and the SHA-256 of a file."""
+    digest = hashlib.sha256()
+    size = 0
+    with open(path, "rb") as data:
+        for block in iter(lambda: data.read(1 << 16), b""):
+            digest.update(block)
+            size += len(block)
+    return size, digest.hexdigest()
+
+
+def write_run_record(run, class_files):
+    """Writes the run record (run_record.tsv) of the murex run just ended in
+    the folder `run`, in the format murex-mine writes: what the run read and
+    wrote, which murex-report checks the folder against."""
+    def line(role, name):
+        size, digest = _file_print(os.path.join(run, name))
+        return f"{role}\t{name}\tbytes={size}\tsha256={digest}"
+    lines = ["murex run record 1",
+             "# What the run read and wrote; murex-report checks the run folder against it."]
+    lines += [line("class_file", name) for name in class_files]
+    if os.path.exists(os.path.join(run, "murex.ini")):
+        lines.append(line("settings", "murex.ini"))
+    lines.append(line("status", "initial_status.out"))
+    with open(os.path.join(run, "good_pair.out"), "rb") as text:
+        patterns = sum(1 for row in text.read().split(b"\n") if row.startswith(b"evaluation= "))
+    lines.append(line("good_pairs", "good_pair.out") + f"\tpatterns={patterns}")
+    with open(os.path.join(run, RUN_RECORD), "w", encoding="utf-8", newline="\n") as out:
+        out.write("\n".join(lines) + "\n")
+
+
 def mine(graphs, classes=None, chunk_function="frequency", chunk_threshold=0.1,
          good_pair_function="info_gain", good_pair_threshold=0.0, *, beam=5, directed=None,
          induced=False, dummy_labels=False, link_weights=None, keep_hydrogens=False,
@@ -380,6 +415,7 @@ def run_mining(graphs, classes, settings, name):
         with progress.stage(f"murex: {count} graphs, {len(order)} classes, beam {s['beam']}"):
             work.run("murex", ["-c", len(order), "-f", ",".join(class_files), "-d", mode,
                                "-s", 0 if s["induced"] else 1, "-b", s["beam"]], run, keep_output=False)
+        write_run_record(run, class_files)
         report_args = [".", "-f", ",".join(class_files)]
         if kind == "molecules":
             report_args += ["--map", "graph_map.tsv"]

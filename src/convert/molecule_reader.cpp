@@ -21,6 +21,7 @@
 
 #include "convert/large_stack.h"
 #include "convert/molecule_normaliser.h"
+#include "convert/ring_bound.h"
 #include "convert/sdf_records.h"
 
 namespace murex::convert {
@@ -279,6 +280,48 @@ void check_smiles_rings(const std::string& text, const std::string& source, std:
   }
 }
 
+// Formats whose bonds are written (mol2, CML, InChI) are counted in their
+// text (ring_bound.h); those whose bonds Open Babel perceives from the
+// coordinates (XYZ, PDB) are read once with single bonds only, which
+// perceives no bond orders and so no rings, and counted: a molecule with more
+// rings than `limit` is refused before the reading that perceives them.
+void check_rings_before_reading(const std::string& text, const std::string& source, const std::string& format,
+                                std::size_t limit, Captured_log& log) {
+  if (const auto excess = ring_excess_in_text(text, format, limit)) {
+    throw Convert_error(source, excess->line, too_many_rings(excess->molecule, excess->rings, limit));
+  }
+  if (format != "xyz" && format != "pdb" && format != "ent") return;
+  OpenBabel::OBConversion counting;
+  if (!counting.SetInFormat(format.c_str())) return;
+  counting.AddOption("s", OpenBabel::OBConversion::INOPTIONS);
+  std::istringstream stream(text);
+  for (std::size_t molecule = 1;; ++molecule) {
+    const std::streamoff before = stream.tellg();
+    if (before < 0) break;
+    OpenBabel::OBMol read;
+    try {
+      if (!counting.Read(&read, &stream)) break;
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception&) {
+      break;  // the reading proper names the fault
+    }
+    Cycle_counter counter;
+    for (unsigned k = 1; k <= read.NumAtoms(); ++k) counter.add_atom(std::to_string(k));
+    for (unsigned k = 0; k < read.NumBonds(); ++k) {
+      const OpenBabel::OBBond* bond = read.GetBond(k);
+      counter.add_bond(std::to_string(bond->GetBeginAtomIdx()), std::to_string(bond->GetEndAtomIdx()));
+    }
+    if (counter.rings() > limit) {
+      const std::size_t start = std::min(text.find_first_not_of(" \t\r\n", static_cast<std::size_t>(before)), text.size());
+      throw Convert_error(source, line_at(text, start), too_many_rings(molecule, counter.rings(), limit));
+    }
+    const std::streamoff after = stream.tellg();
+    if (after <= before) break;
+  }
+  log.take();
+}
+
 // MDL files: every record is found and checked first (sdf_records.h), then
 // read alone, so that no record can take another's lines.
 std::vector<Converted_graph> read_mdl(const std::string& text, const std::string& source,
@@ -406,6 +449,7 @@ std::vector<Converted_graph> read_molecules(std::istream& in, const std::string&
     Molecule_converter converter(source, options, warn, log);
     const std::string format = lower_case(options.format);
     if (format == "smi" || format == "smiles" || format == "can") check_smiles_rings(text, source, options.max_rings);
+    check_rings_before_reading(text, source, format, options.max_rings, log);
     molecules = is_mdl_format(format) ? read_mdl(text, source, conversion, converter, log)
                                       : read_stream(text, source, conversion, converter, log);
     if (molecules.empty()) throw Convert_error(source, 0, "no molecules");

@@ -13,8 +13,9 @@
 // (SDF, MOL) are split into records and each record's frame is checked before
 // it is read (sdf_records.h). Reading runs on a thread with a large stack
 // (large_stack.h), so that long chains do not overflow it; a molecule of more
-// than max_molecule_atoms atoms, or (in SMILES and MDL files) of more than
-// max_molecule_rings rings, is refused with its size.
+// than max_molecule_atoms atoms, or of more than max_molecule_rings rings
+// (counted before Open Babel perceives them: ring_bound.h), is refused with
+// its size.
 //
 // Open Babel's own messages are captured: its errors end up in the
 // Convert_error of a molecule that cannot be read, or in a warning naming a
@@ -37,8 +38,10 @@ namespace murex::convert {
 inline constexpr std::size_t max_molecule_atoms = 1000000;
 // Open Babel's ring perception, which runs while a molecule is read, takes
 // time growing with the cube of the number of rings (1,000 rings: seconds;
-// 4,000: over a minute). Where the text tells the number of rings before
-// reading (SMILES ring closures, MDL counts), a molecule with more is refused.
+// 4,000: over a minute). Every format read tells the number of rings before
+// they are perceived (SMILES ring closures, MDL, mol2 and CML counts, InChI
+// connections, XYZ and PDB read without bond orders): a molecule with more is
+// refused.
 inline constexpr std::size_t max_molecule_rings = 1000;
 
 struct Molecule_options {
@@ -46,7 +49,7 @@ struct Molecule_options {
   bool keep_hydrogens = false;
   std::optional<std::string> class_field;  // data field holding each molecule's class
   std::size_t max_atoms = max_molecule_atoms;  // a larger molecule is refused with its size
-  std::size_t max_rings = max_molecule_rings;  // so is one with more rings (SMILES and MDL files)
+  std::size_t max_rings = max_molecule_rings;  // so is one with more rings (counted before Open Babel perceives rings)
   bool charges = false;           // atom labels carry formal charges (molecule_typing.h)
   bool largest_fragment = false;  // only the largest fragment is kept
   bool normalise = false;         // RDKit's clean-up and normalisations run first

@@ -16,6 +16,7 @@
 #include "base/folder_lock.h"
 #include "base/replaced_file.h"
 #include "text/located_error.h"
+#include "text/run_record.h"
 
 namespace murex::mine {
 namespace {
@@ -271,6 +272,9 @@ void Mine_run::search() {
   std::string command = "murex";
   for (const auto& arg : args) command += " " + arg;
   say("murex", command);
+  // A record of an earlier run would describe other results.
+  std::error_code error;
+  fs::remove(output_ / run_record_name, error);
   Murex_progress progress;
   Clock::time_point last_said = start;
   run_stage("murex", "murex", args, output_.string(), [&](const std::string& line) {
@@ -285,6 +289,12 @@ void Mine_run::search() {
     }
   });
   patterns_ = patterns_in_good_pairs(read_text(output_ / "good_pair.out"));
+  // What the run read and wrote, for murex-report to check the folder by.
+  const std::optional<Run_record> record = record_run(output_, class_files_);
+  if (!record) throw Mine_error((output_ / run_record_name).string() + ": the run's files cannot be read to record them");
+  if (!replace_file(output_ / run_record_name, run_record_text(*record))) {
+    throw Mine_error((output_ / run_record_name).string() + ": cannot be written");
+  }
   say("murex", "done, " + std::to_string(progress.iterations()) + " iterations, " + std::to_string(patterns_) +
                    " patterns, " + seconds_text(start));
 }

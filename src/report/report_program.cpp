@@ -89,6 +89,34 @@ Run_folder run_folder_of(const Report_inputs& inputs, const std::vector<std::vec
   return folder;
 }
 
+// Checks the run folder against its run record when it has one (a warning
+// when the record is of an earlier run).
+void check_against_run_record(const fs::path& run, const std::vector<std::string>& class_files, std::ostream& err) {
+  const fs::path record_path = run / run_record_name;
+  std::error_code missing;
+  if (!fs::exists(record_path, missing)) return;
+  if (!fs::is_regular_file(record_path, missing)) throw Report_error(record_path.string(), "is not a file");
+  const Run_record record = parse_run_record_for_report(read_whole_file(record_path), record_path.string());
+  const auto path = [&](const std::string& name) { return fs::path(name).is_absolute() ? fs::path(name) : run / name; };
+  Recorded_run_folder folder;
+  folder.record_file = record_path.string();
+  folder.class_files = class_files;
+  folder.path_of = [&](const std::string& name) { return path(name).string(); };
+  folder.print_of = [&](const std::string& name) { return file_print(path(name)); };
+  folder.text_of = [&](const std::string& name) -> std::optional<std::string> {
+    std::error_code error;
+    if (!fs::is_regular_file(path(name), error)) return std::nullopt;
+    return read_whole_file(path(name));
+  };
+  folder.same_file = [&](const std::string& recorded, const std::string& given) {
+    std::error_code error;
+    return recorded == given || fs::equivalent(path(recorded), path(given), error);
+  };
+  if (const std::optional<std::string> warning = check_run_record(record, folder)) {
+    err << "murex-report: warning: " << *warning << '\n';
+  }
+}
+
 }  // namespace
 
 Report load_report(const Report_options& options, std::ostream& err) {
@@ -112,6 +140,7 @@ Report load_report(const Report_options& options, std::ostream& err) {
     }
     class_files = map->class_files;
   }
+  check_against_run_record(run, class_files, err);
 
   Report_inputs inputs;
   inputs.mapped = map.has_value();

@@ -110,7 +110,81 @@ void check_scores(const Run_folder& folder) {
                          ": good_pair.out, murex.ini or the class files were changed after the run");
 }
 
+std::string short_digest(const std::string& digest) { return digest.substr(0, 12); }
+
+// What differs between a file as recorded and as it is now, or "".
+std::string difference(const File_print& recorded, const std::optional<File_print>& now) {
+  if (!now) return "it is missing now";
+  if (now->bytes != recorded.bytes) {
+    return "it has " + std::to_string(now->bytes) + " bytes now, " + std::to_string(recorded.bytes) + " then";
+  }
+  if (now->sha256 != recorded.sha256) {
+    return "the same size, other bytes (SHA-256 " + short_digest(now->sha256) + "... now, " +
+           short_digest(recorded.sha256) + "... then)";
+  }
+  return "";
+}
+
+void check_recorded_file(const Recorded_file& recorded, const std::string& given, const char* what,
+                         const Recorded_run_folder& folder) {
+  const std::string changed = difference(recorded.print, folder.print_of(given));
+  if (changed.empty()) return;
+  throw Report_error(folder.path_of(given), std::string("is not the ") + what + " the run " +
+                                                 (std::string(what) == "good_pair.out" ? "wrote" : "read") +
+                                                 " (" + folder.record_file + "): " + changed +
+                                                 "; it was changed after the run");
+}
+
 }  // namespace
+
+Run_record parse_run_record_for_report(const std::string& text, const std::string& file) {
+  try {
+    return parse_run_record(text, file);
+  } catch (const Report_error&) {
+    throw;
+  } catch (const Located_error& error) {
+    throw Report_error(error.source(), error.line(), error.detail());
+  }
+}
+
+std::optional<std::string> check_run_record(const Run_record& record, const Recorded_run_folder& folder) {
+  if (!difference(record.status.print, folder.print_of(record.status.name)).empty()) {
+    return folder.record_file + " is of an earlier run (" + folder.path_of(record.status.name) +
+           " has changed since it was written): its checks are left out";
+  }
+  std::vector<std::string> recorded_names;
+  for (const Recorded_file& file : record.class_files) recorded_names.push_back(file.name);
+  bool same_files = recorded_names.size() == folder.class_files.size();
+  for (std::size_t k = 0; same_files && k < recorded_names.size(); ++k) {
+    same_files = folder.same_file(recorded_names[k], folder.class_files[k]);
+  }
+  if (!same_files) {
+    throw Report_error(folder.record_file, "the run read the class files " + file_list(recorded_names) +
+                                               ", in this order; the report is given " +
+                                               file_list(folder.class_files));
+  }
+  for (std::size_t k = 0; k < recorded_names.size(); ++k) {
+    check_recorded_file(record.class_files[k], folder.class_files[k], "class file", folder);
+  }
+  if (record.settings) {
+    check_recorded_file(*record.settings, record.settings->name, "murex.ini", folder);
+  } else if (folder.print_of("murex.ini")) {
+    throw Report_error(folder.path_of("murex.ini"),
+                       "the run had no murex.ini (" + folder.record_file + "): it was added after the run");
+  }
+  const std::string& good_pairs = record.good_pairs.name;
+  if (difference(record.good_pairs.print, folder.print_of(good_pairs)).empty()) return std::nullopt;
+  if (const std::optional<std::string> text = folder.text_of(good_pairs)) {
+    const std::size_t patterns = good_pair_entries(*text);
+    if (patterns != record.patterns) {
+      throw Report_error(folder.path_of(good_pairs), "holds " + std::to_string(patterns) + (patterns == 1 ? " pattern" : " patterns") + ", the run wrote " +
+                                                         std::to_string(record.patterns) + " (" + folder.record_file +
+                                                         "): it was cut or changed after the run");
+    }
+  }
+  check_recorded_file(record.good_pairs, good_pairs, "good_pair.out", folder);
+  return std::nullopt;
+}
 
 std::optional<Good_pair_setting> parse_good_pair_setting(const std::string& ini_text) {
   std::optional<Good_pair_setting> setting;

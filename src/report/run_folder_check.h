@@ -12,10 +12,14 @@
 //   one was the run's), and no score may lie below murex.ini's threshold,
 //   since murex writes only the entries that reach it.
 // murex records nowhere how many patterns it wrote, so a good_pair.out cut at
-// the end of an entry cannot be told from a whole one; a cut inside an entry
-// is a malformed file (good_pair_file.h).
+// the end of an entry cannot be told from a whole one by these checks; a cut
+// inside an entry is a malformed file (good_pair_file.h). The run record
+// (text/run_record.h), when the run folder has one, tells both: every class
+// file, murex.ini and good_pair.out must be byte for byte what the run read
+// and wrote, and good_pair.out must hold the run's number of patterns.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +27,7 @@
 #include "report/data_graphs.h"
 #include "report/good_pair_file.h"
 #include "report/run_status.h"
+#include "text/run_record.h"
 
 namespace murex::report {
 
@@ -51,5 +56,27 @@ struct Run_folder {
 // Throws Report_error saying what changed at the first disagreement. A class
 // count that differs is left to the report's own check.
 void check_run_folder(const Run_folder& folder);
+
+// The run folder as it is now, for the check against its run record. Names
+// are those the record or the report was given (relative to the run folder,
+// or absolute).
+struct Recorded_run_folder {
+  std::string record_file;  // for messages
+  std::vector<std::string> class_files;  // as named to the report, in class order
+  std::function<std::string(const std::string& name)> path_of;  // for messages
+  std::function<std::optional<File_print>(const std::string& name)> print_of;  // none: missing
+  std::function<std::optional<std::string>(const std::string& name)> text_of;  // none: missing
+  std::function<bool(const std::string& recorded, const std::string& given)> same_file;
+};
+
+// Throws Report_error naming the first file that is not what the run read or
+// wrote and what changed. A record whose initial_status.out is not the one
+// in the folder is of an earlier run (murex has run here again since): then
+// nothing is checked and the warning to give is returned.
+std::optional<std::string> check_run_record(const Run_record& record, const Recorded_run_folder& folder);
+
+// Reads `text` as a run record named `file`; a malformed one is a
+// Report_error.
+Run_record parse_run_record_for_report(const std::string& text, const std::string& file);
 
 }  // namespace murex::report

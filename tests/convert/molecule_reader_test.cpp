@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
 #include <sstream>
 
 #include "convert/molecule_reader.h"
@@ -291,6 +292,120 @@ TEST(MoleculeReader, MoleculesWithTooManyRingsAreRefusedBeforeReading) {
   // At the limit they are read.
   std::istringstream in("[13CH3]C1CC1 two3\nC1CC12CC2 b\n");
   Molecule_options options{"smi", false, std::nullopt};
+  options.max_rings = 2;
+  Warnings warnings;
+  EXPECT_EQ(read_molecules(in, "m", options, warnings.sink()).size(), 2u);
+}
+
+// A ladder of `rings` four-membered carbon rings, 1.5 A a side, in `format`.
+std::string ladder(const std::string& format, std::size_t rings, const std::string& name) {
+  std::vector<std::pair<double, double>> atoms;
+  std::vector<std::pair<std::size_t, std::size_t>> bonds;
+  for (std::size_t k = 0; k <= rings; ++k) {
+    atoms.emplace_back(1.5 * static_cast<double>(k), 0.0);
+    atoms.emplace_back(1.5 * static_cast<double>(k), 1.5);
+    bonds.emplace_back(2 * k + 1, 2 * k + 2);
+    if (k < rings) {
+      bonds.emplace_back(2 * k + 1, 2 * k + 3);
+      bonds.emplace_back(2 * k + 2, 2 * k + 4);
+    }
+  }
+  std::ostringstream out;
+  out.setf(std::ios::fixed);
+  out.precision(3);
+  if (format == "mol2") {
+    out << "@<TRIPOS>MOLECULE\n" << name << "\n" << atoms.size() << " " << bonds.size() << " 0 0 0\nSMALL\nNO_CHARGES\n\n"
+        << "@<TRIPOS>ATOM\n";
+    for (std::size_t k = 0; k < atoms.size(); ++k) {
+      out << k + 1 << " C" << k + 1 << " " << atoms[k].first << " " << atoms[k].second << " 0.000 C.3 1 LIG 0.0\n";
+    }
+    out << "@<TRIPOS>BOND\n";
+    for (std::size_t k = 0; k < bonds.size(); ++k) out << k + 1 << " " << bonds[k].first << " " << bonds[k].second << " 1\n";
+  } else if (format == "xyz") {
+    out << atoms.size() << "\n" << name << "\n";
+    for (const auto& [x, y] : atoms) out << "C " << x << " " << y << " 0.000\n";
+  } else if (format == "pdb") {
+    char line[100];
+    for (std::size_t k = 0; k < atoms.size(); ++k) {
+      std::snprintf(line, sizeof line, "HETATM%5zu  C   LIG A   1    %8.3f%8.3f%8.3f  1.00  0.00           C\n", k + 1,
+                    atoms[k].first, atoms[k].second, 0.0);
+      out << line;
+    }
+    out << "END\n";
+  } else if (format == "cml") {
+    out << "<molecule id=\"" << name << "\">\n<atomArray>\n";
+    for (std::size_t k = 0; k < atoms.size(); ++k) {
+      out << "<atom id=\"a" << k + 1 << "\" elementType=\"C\" x3=\"" << atoms[k].first << "\" y3=\"" << atoms[k].second
+          << "\" z3=\"0\"/>\n";
+    }
+    out << "</atomArray>\n<bondArray>\n";
+    for (const auto& [a, b] : bonds) out << "<bond atomRefs2=\"a" << a << " a" << b << "\" order=\"1\"/>\n";
+    out << "</bondArray>\n</molecule>\n";
+  }
+  return out.str();
+}
+
+// Formats whose rings only Open Babel's reading would count are bounded too:
+// mol2, CML and InChI by their written bonds, XYZ and PDB by the bonds of a
+// reading without bond orders (bonds - atoms + fragments).
+TEST(MoleculeReader, RingsAreBoundedInEveryFormat) {
+  struct Case {
+    const char* format;
+    std::string text;
+    std::size_t line;  // of the molecule refused
+    const char* words;
+  };
+  const std::string cyclohexane = "InChI=1S/C6H12/c1-2-4-6-5-3-1/h1-6H2\n";
+  const std::string decalin = "InChI=1S/C10H18/c1-2-6-10-8-4-3-7-9(10)5-1/h9-10H,1-8H2\n";
+  const std::vector<Case> cases = {
+      {"mol2", ladder("mol2", 3, "a") + ladder("mol2", 4, "b"), 27, "molecule 2 has at least 4 rings, more than the 3"},
+      {"xyz", ladder("xyz", 3, "a") + ladder("xyz", 4, "b"), 11, "molecule 2 has at least 4 rings, more than the 3"},
+      {"pdb", ladder("pdb", 4, "a"), 1, "molecule 1 has at least 4 rings, more than the 3"},
+      {"cml", "<?xml version=\"1.0\"?>\n" + ladder("cml", 4, "a"), 2, "molecule 1 has at least 4 rings, more than the 3"},
+      // A repeated bond and an atom's bond to itself close no ring.
+      {"mol2", ladder("mol2", 4, "a") + "17 1 2 1\n18 3 3 1\n", 1, "molecule 1 has at least 4 rings, more than the 3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " line " + std::to_string(c.line));
+    std::istringstream in(c.text);
+    Molecule_options options{c.format, false, std::nullopt};
+    options.max_rings = 3;
+    Warnings warnings;
+    try {
+      read_molecules(in, "m", options, warnings.sink());
+      FAIL() << "no error";
+    } catch (const Convert_error& error) {
+      EXPECT_EQ(error.line(), c.line) << error.what();
+      EXPECT_NE(error.detail().find(c.words), std::string::npos) << error.what();
+    }
+  }
+  {
+    std::istringstream in(cyclohexane + decalin);
+    Molecule_options options{"inchi", false, std::nullopt};
+    options.max_rings = 1;
+    Warnings warnings;
+    try {
+      read_molecules(in, "m", options, warnings.sink());
+      FAIL() << "no error";
+    } catch (const Convert_error& error) {
+      EXPECT_EQ(error.line(), 2u) << error.what();
+      EXPECT_NE(error.detail().find("molecule 2 has at least 2 rings, more than the 1"), std::string::npos) << error.what();
+    }
+  }
+  // At the limit they are read, with the rings counted.
+  for (const char* format : {"mol2", "xyz", "pdb", "cml"}) {
+    SCOPED_TRACE(format);
+    std::istringstream in(ladder(format, 3, "a"));
+    Molecule_options options{format, false, std::nullopt};
+    options.max_rings = 3;
+    Warnings warnings;
+    const auto molecules = read_molecules(in, "m", options, warnings.sink());
+    ASSERT_EQ(molecules.size(), 1u);
+    EXPECT_EQ(molecules[0].nodes.size(), 8u);
+    EXPECT_EQ(molecules[0].links.size(), 10u);
+  }
+  std::istringstream in(cyclohexane + decalin);
+  Molecule_options options{"inchi", false, std::nullopt};
   options.max_rings = 2;
   Warnings warnings;
   EXPECT_EQ(read_molecules(in, "m", options, warnings.sink()).size(), 2u);

@@ -91,6 +91,17 @@ TEST(Mine_program, RunsTheExampleEndToEnd) {
                                     split_args(read_file(kExample / "args")));
   ASSERT_EQ(by_hand.status, 0) << by_hand.err;
   EXPECT_EQ(read_file(scratch.path() / "run/good_pair.out"), read_file(scratch.path() / "by_hand/good_pair.out"));
+
+  // The run record murex-mine leaves lets murex-report tell a good_pair.out
+  // cut at the end of an entry.
+  ASSERT_TRUE(fs::is_regular_file(scratch.path() / "run/run_record.tsv"));
+  std::string cut = read_file(scratch.path() / "run/good_pair.out");
+  cut.resize(cut.find('\n', cut.find("evaluation= ")) + 1);
+  std::ofstream(scratch.path() / "run/good_pair.out", std::ios::binary) << cut;
+  const Run_result report = run_in(scratch.path() / "run", {".", "-f", "class_nonmutagenic.txt,class_mutagenic.txt"},
+                                   kBin + "/murex-report");
+  EXPECT_EQ(report.status, 1);
+  EXPECT_TRUE(contains(report.err, "./good_pair.out: holds 1 pattern, the run wrote ")) << report.err;
 }
 
 // A folder murex-convert wrote is taken as it is: its class files in its

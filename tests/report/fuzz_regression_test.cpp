@@ -44,11 +44,28 @@ INSTANTIATE_TEST_SUITE_P(Saved, Report_fuzz_regression, ::testing::ValuesIn(save
 
 // The seed corpus is a run folder as murex leaves it: it passes every check.
 TEST(Report_fuzz_seeds, RunFoldersAsMurexLeavesThemPass) {
-  for (const char* seed : {"chem_run", "directed_induced_run"}) {
+  for (const char* seed : {"chem_run", "directed_induced_run", "chem_run_with_record"}) {
     SCOPED_TRACE(seed);
     const std::string bytes = murex::test::read_file(std::filesystem::path(MUREX_E2E_DIR).parent_path().parent_path() /
                                                      "fuzz" / "corpus" / "report_run_folder" / seed);
     EXPECT_NO_THROW(murex::fuzz::feed_run_folder(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  }
+}
+
+// The fuzz target reaches the run record's check: the seed with a record,
+// its good_pair.out cut after the first entry, is refused.
+TEST(Report_fuzz_seeds, TheRecordIsChecked) {
+  std::string bytes = murex::test::read_file(std::filesystem::path(MUREX_E2E_DIR).parent_path().parent_path() /
+                                             "fuzz" / "corpus" / "report_run_folder" / "chem_run_with_record");
+  const std::size_t good_pairs = bytes.find('\0') + 1;
+  const std::size_t first_end = bytes.find('\n', bytes.find("evaluation= ", good_pairs)) + 1;
+  bytes.erase(first_end, bytes.find('\0', good_pairs) - first_end);
+  try {
+    murex::fuzz::feed_run_folder(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    ADD_FAILURE() << "accepted";
+  } catch (const Report_error& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "good_pair.out: holds 1 pattern, the run wrote 8 (run_record.tsv): it was cut or changed after the run");
   }
 }
 
