@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <ctime>
+#include <exception>
+#include <functional>
+#include <mutex>
 #include <filesystem>
 #include <sstream>
 #include <map>
@@ -204,17 +207,44 @@ void parallel_for(std::size_t count, unsigned threads, const Work& work) {
 // to make and to open, and the reader looks at the best patterns first.
 constexpr std::size_t kDrawEveryPatternUpTo = 1000;
 
+// Runs every task, up to `threads` at once (0: every core); the first
+// exception a task throws is rethrown once all have ended.
+void run_tasks(const std::vector<std::function<void()>>& tasks, unsigned threads) {
+  std::mutex guard;
+  std::exception_ptr failure;
+  parallel_for(tasks.size(), threads, [&](std::size_t k) {
+    try {
+      tasks[k]();
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(guard);
+      if (!failure) failure = std::current_exception();
+    }
+  });
+  if (failure) std::rethrow_exception(failure);
+}
+
+void write_page(const Report& report, const Report_options& options, const Staged_output& output, std::ostream& err);
+
 void write_report(const Report& report, const Report_options& options, const fs::path& out_dir, std::ostream& err) {
   Staged_output output(out_dir);
-  output.write("patterns.json", text_of(write_patterns_json, report));
-  output.write("patterns.csv", text_of(write_patterns_csv, report));
-  output.write("occurrences.csv", text_of(write_occurrences_csv, report));
-  output.write("occurrences_search.csv", text_of(write_search_occurrences_csv, report));
+  // The files are independent: each is made and written by a task of its
+  // own, the page (with its drawings) first, as it takes longest.
+  const std::vector<std::function<void()>> tasks = {
+      [&] { write_page(report, options, output, err); },
+      [&] { output.write("patterns.json", text_of(write_patterns_json, report)); },
+      [&] { output.write("patterns.csv", text_of(write_patterns_csv, report)); },
+      [&] { output.write("occurrences.csv", text_of(write_occurrences_csv, report)); },
+      [&] { output.write("occurrences_search.csv", text_of(write_search_occurrences_csv, report)); },
+  };
+  run_tasks(tasks, options.threads);
+  output.commit("report.html");
+}
+
+void write_page(const Report& report, const Report_options& options, const Staged_output& output, std::ostream& err) {
   if (!options.drawings) {
     std::ostringstream page;
     write_html_page(page, report, std::vector<Pattern_drawing>(report.patterns.size()));
     output.write("report.html", page.str());
-    output.commit("report.html");
     return;
   }
 
@@ -289,7 +319,6 @@ void write_report(const Report& report, const Report_options& options, const fs:
   std::ostringstream page;
   write_html_page(page, report, drawings);
   output.write("report.html", page.str());
-  output.commit("report.html");
 }
 
 }  // namespace
