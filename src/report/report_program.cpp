@@ -182,12 +182,6 @@ Report load_report(const Report_options& options, std::ostream& err) {
 
 namespace {
 
-std::string text_of(void (*writer)(std::ostream&, const Report&), const Report& report) {
-  std::ostringstream out;
-  writer(out, report);
-  return out.str();
-}
-
 // Runs `work(k)` for k in [0, count) on `threads` threads (0: every core).
 template <class Work>
 void parallel_for(std::size_t count, unsigned threads, const Work& work) {
@@ -231,10 +225,10 @@ void write_report(const Report& report, const Report_options& options, const fs:
   // own, the page (with its drawings) first, as it takes longest.
   const std::vector<std::function<void()>> tasks = {
       [&] { write_page(report, options, output, err); },
-      [&] { output.write("patterns.json", text_of(write_patterns_json, report)); },
-      [&] { output.write("patterns.csv", text_of(write_patterns_csv, report)); },
-      [&] { output.write("occurrences.csv", text_of(write_occurrences_csv, report)); },
-      [&] { output.write("occurrences_search.csv", text_of(write_search_occurrences_csv, report)); },
+      [&] { output.write("patterns.json", [&](std::ostream& out) { write_patterns_json(out, report); }); },
+      [&] { output.write("patterns.csv", [&](std::ostream& out) { write_patterns_csv(out, report); }); },
+      [&] { output.write("occurrences.csv", [&](std::ostream& out) { write_occurrences_csv(out, report); }); },
+      [&] { output.write("occurrences_search.csv", [&](std::ostream& out) { write_search_occurrences_csv(out, report); }); },
   };
   run_tasks(tasks, options.threads);
   output.commit("report.html");
@@ -242,9 +236,8 @@ void write_report(const Report& report, const Report_options& options, const fs:
 
 void write_page(const Report& report, const Report_options& options, const Staged_output& output, std::ostream& err) {
   if (!options.drawings) {
-    std::ostringstream page;
-    write_html_page(page, report, std::vector<Pattern_drawing>(report.patterns.size()));
-    output.write("report.html", page.str());
+    const std::vector<Pattern_drawing> none(report.patterns.size());
+    output.write("report.html", [&](std::ostream& out) { write_html_page(out, report, none); });
     return;
   }
 
@@ -316,9 +309,7 @@ void write_page(const Report& report, const Report_options& options, const Stage
     drawings[p].svg = inline_svg(*svg);
   }
 
-  std::ostringstream page;
-  write_html_page(page, report, drawings);
-  output.write("report.html", page.str());
+  output.write("report.html", [&](std::ostream& out) { write_html_page(out, report, drawings); });
 }
 
 }  // namespace

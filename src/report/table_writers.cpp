@@ -135,7 +135,7 @@ void write_occurrences(std::ostream& out, const Report& report, std::vector<Clas
   // and pattern, then the rows.
   const std::size_t width = report.patterns.size();
   std::string cells;
-  std::string line;
+  std::string rows;  // written out a block at a time
   for (std::size_t c = 0; c < report.classes.size(); ++c) {
     const Class_info& info = report.classes[c];
     cells.assign(info.graph_count * width, '0');
@@ -152,24 +152,33 @@ void write_occurrences(std::ostream& out, const Report& report, std::vector<Clas
     }
     const std::string prefix = csv_field(std::to_string(c)) + ',' + csv_field(info.file) + ',';
     for (std::size_t g = 1; g <= info.graph_count; ++g) {
-      line = prefix;
-      line += std::to_string(g);
+      rows += prefix;
+      rows += std::to_string(g);
       if (report.mapped) {
         const auto found = info.sources.find(static_cast<std::int64_t>(g));
-        line += ',';
-        if (found != info.sources.end()) line += std::to_string(found->second.index);
-        line += ',';
-        if (found != info.sources.end()) line += csv_field(found->second.id);
+        rows += ',';
+        if (found != info.sources.end()) rows += std::to_string(found->second.index);
+        rows += ',';
+        if (found != info.sources.end()) rows += csv_field(found->second.id);
       }
       const char* row = cells.data() + (g - 1) * width;
+      const std::size_t at = rows.size();
+      rows.resize(at + 2 * width);
+      char* to = rows.data() + at;
       for (std::size_t p = 0; p < width; ++p) {
-        line += ',';
-        if (row[p] != ' ') line += row[p];
+        *to++ = ',';
+        if (row[p] != ' ') *to++ = row[p];
       }
-      line += "\r\n";
-      out << line;
+      rows.resize(static_cast<std::size_t>(to - rows.data()));
+      rows += "\r\n";
+      // Rows go out in blocks: a stream writes a long row straight through.
+      if (rows.size() > (std::size_t{1} << 20)) {
+        out.write(rows.data(), static_cast<std::streamsize>(rows.size()));
+        rows.clear();
+      }
     }
   }
+  out.write(rows.data(), static_cast<std::streamsize>(rows.size()));
 }
 
 // The refinement's summary as a JSON object (report.refinement is set).
