@@ -183,39 +183,38 @@ Report load_report(const Report_options& options, std::ostream& err) {
 namespace {
 
 // Runs `work(k)` for k in [0, count) on `threads` threads (0: every core).
+// The first exception thrown stops the rest and is rethrown once every
+// thread has ended.
 template <class Work>
 void parallel_for(std::size_t count, unsigned threads, const Work& work) {
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, count));
   std::atomic<std::size_t> next{0};
+  std::mutex guard;
+  std::exception_ptr failure;
   const auto worker = [&] {
-    for (std::size_t k = next++; k < count; k = next++) work(k);
+    for (std::size_t k = next++; k < count; k = next++) {
+      try {
+        work(k);
+      } catch (...) {
+        const std::lock_guard<std::mutex> lock(guard);
+        if (!failure) failure = std::current_exception();
+        next = count;
+      }
+    }
   };
-  std::vector<std::jthread> others;
-  for (unsigned t = 1; t < threads; ++t) others.emplace_back(worker);
-  worker();
+  {
+    std::vector<std::jthread> others;
+    for (unsigned t = 1; t < threads; ++t) others.emplace_back(worker);
+    worker();
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 // Up to this many patterns every one is drawn; beyond, only those on the
 // page's first page (html_page.h): a page of thousands of drawings is slow
 // to make and to open, and the reader looks at the best patterns first.
 constexpr std::size_t kDrawEveryPatternUpTo = 1000;
-
-// Runs every task, up to `threads` at once (0: every core); the first
-// exception a task throws is rethrown once all have ended.
-void run_tasks(const std::vector<std::function<void()>>& tasks, unsigned threads) {
-  std::mutex guard;
-  std::exception_ptr failure;
-  parallel_for(tasks.size(), threads, [&](std::size_t k) {
-    try {
-      tasks[k]();
-    } catch (...) {
-      const std::lock_guard<std::mutex> lock(guard);
-      if (!failure) failure = std::current_exception();
-    }
-  });
-  if (failure) std::rethrow_exception(failure);
-}
 
 void write_page(const Report& report, const Report_options& options, const Staged_output& output, std::ostream& err);
 
@@ -230,7 +229,7 @@ void write_report(const Report& report, const Report_options& options, const fs:
       [&] { output.write("occurrences.csv", [&](std::ostream& out) { write_occurrences_csv(out, report); }); },
       [&] { output.write("occurrences_search.csv", [&](std::ostream& out) { write_search_occurrences_csv(out, report); }); },
   };
-  run_tasks(tasks, options.threads);
+  parallel_for(tasks.size(), options.threads, [&](std::size_t k) { tasks[k](); });
   output.commit("report.html");
 }
 
@@ -262,7 +261,6 @@ void write_page(const Report& report, const Report_options& options, const Stage
     if (!chemistry) {
       drawings[p].dot = pattern_dot(pattern, report.directed);
       drawings[p].dot_file = "patterns/" + name + ".dot";
-      output.write(drawings[p].dot_file, drawings[p].dot);
     }
     if (!wanted[p]) continue;
     drawings[p].drawn = true;
@@ -270,6 +268,11 @@ void write_page(const Report& report, const Report_options& options, const Stage
     drawn_as[p] = shape->second;
     if (fresh) (chemistry ? chemistry_shapes : dot_shapes).push_back(p);
   }
+
+  // Thousands of small files: making each costs the file system more than writing it.
+  parallel_for(count, options.threads, [&](std::size_t p) {
+    if (!drawings[p].dot_file.empty()) output.write(drawings[p].dot_file, drawings[p].dot);
+  });
 
   // Chemistry patterns by RDKit, in this process; the others by Graphviz.
   std::vector<std::optional<std::string>> chemistry(count);
