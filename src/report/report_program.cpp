@@ -6,11 +6,10 @@
 #include <atomic>
 #include <ctime>
 #include <exception>
-#include <functional>
-#include <mutex>
 #include <filesystem>
-#include <sstream>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <thread>

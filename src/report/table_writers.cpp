@@ -59,6 +59,8 @@ class Source_ids {
       }
     }
   }
+  Source_ids(const Source_ids&) = delete;  // holds pointers to its own member
+  Source_ids& operator=(const Source_ids&) = delete;
   const std::string& of(std::size_t c, std::int64_t graph) const {
     const std::vector<const std::string*>& ids = ids_[c];
     return graph >= 1 && static_cast<std::size_t>(graph) < ids.size() ? *ids[static_cast<std::size_t>(graph)] : none_;
