@@ -2,8 +2,8 @@
 # Checks that murex-report's exact support (and everything it writes from
 # it) is unchanged between two builds: runs murex once per dataset and mode,
 # then both builds' murex-report on the same run folder, and compares
-# patterns.json, patterns.csv, occurrences.csv and occurrences_search.csv
-# byte for byte.
+# patterns.json, patterns.csv, occurrences.csv, occurrences_search.csv,
+# report.html and the files under patterns/ byte for byte.
 #
 #   bash bench/compare_exact.sh REF_BUILD [NEW_BUILD] [--datasets "MUTAG ..."] [--modes "0:0 1:0"] [--beam 5]
 #
@@ -62,12 +62,16 @@ for ds in $datasets; do
         >/dev/null 2>"$folder/err-$side" || { echo "$ds -d $d -s $s: $side report failed"; cat "$folder/err-$side"; status=1; }
     done
     verdict=same
-    for f in patterns.json patterns.csv occurrences.csv occurrences_search.csv; do
+    for f in patterns.json patterns.csv occurrences.csv occurrences_search.csv report.html; do
       if ! cmp -s "$folder/report-ref/$f" "$folder/report-new/$f"; then
         verdict="DIFFERENT ($f)"
         status=1
       fi
     done
+    if ! diff -rq "$folder/report-ref/patterns" "$folder/report-new/patterns" >/dev/null; then
+      verdict="DIFFERENT (patterns/)"
+      status=1
+    fi
     patterns=$(grep -c '"pattern":' "$folder/report-new/patterns.json" || true)
     echo "$ds -d $d -s $s: $patterns patterns, report $(cat "$folder/time-ref") s (ref) vs $(cat "$folder/time-new") s (new): $verdict"
   done

@@ -13,8 +13,10 @@
 #   search   Mutagenicity, beam 5, frequency 0.1 (-d 0 -s 1): murex, then
 #            both reports with -j 1 and with every core
 #   calls    300 call graphs (bench/call_graphs.py, murex-convert gspan,
-#            murex -d 1 -b 5): murex and both reports (the old one stopped
-#            after 120 s)
+#            murex -d 1 -b 5): murex and both reports, alternating (the
+#            old one stopped after 120 s)
+#   nci1     NCI1, beam 5, frequency 0.02 (-d 0 -s 1): murex and both
+#            reports (the issue's "NCI1 at 2%")
 #   scaling  Mutagenicity x1, x4, x16 (every graph repeated): murex and the
 #            new report
 #   match    murex-match of Mutagenicity's patterns on its graphs x1 (both
@@ -123,13 +125,35 @@ for part in $parts; do
     for _ in $(seq "$repeat"); do
       timed calls-murex 600 "$new/murex" -c 2 -f "$files" -d 1 -b 5
       timed calls-new 600 "$new/murex-report" . -o report-new --dot /nonexistent/dot
+      timed calls-old 120 "$old/murex-report" . -o report-old --dot /nonexistent/dot
     done
-    timed calls-old 120 "$old/murex-report" . -o report-old --dot /nonexistent/dot
     echo "$(grep -c '"pattern":' report-new/patterns.json) patterns"
     cd "$root"
     line calls-murex
     line calls-new calls-murex
     line calls-old calls-murex
+    ;;
+  nci1)
+    echo "== NCI1, beam 5, frequency 0.02 (-d 0 -s 1)"
+    f=$work/nci1
+    tu_folder NCI1 "$f"
+    printf '#CEVALFUNC frequency 0.02\n#GEVALFUNC info_gain 0.0\n' > "$f/murex.ini"
+    files=$(files_of "$f")
+    rm -f "$work"/nci1-*.times
+    cd "$f"
+    for _ in $(seq "$repeat"); do
+      timed nci1-murex 600 "$new/murex" -c 2 -f "$files" -d 0 -s 1 -b 5
+      for side in old new; do
+        build=$old; [ $side = new ] && build=$new
+        timed "nci1-$side" 600 "$build/murex-report" . -o "report-$side" --dot /nonexistent/dot
+      done
+    done
+    echo "$(grep -c '"pattern":' report-new/patterns.json) patterns"
+    cmp -s report-old/patterns.json report-new/patterns.json && echo "the same patterns.json" || echo "DIFFERENT patterns.json"
+    cd "$root"
+    line nci1-murex
+    line nci1-old nci1-murex
+    line nci1-new nci1-murex
     ;;
   scaling)
     echo "== Mutagenicity x1, x4, x16 (beam 5, frequency 0.1, -d 0 -s 1)"

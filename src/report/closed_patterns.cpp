@@ -1,6 +1,14 @@
 #include "report/closed_patterns.h"
 
+#include <pthread.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "report/exact_support.h"
@@ -37,8 +45,15 @@ void mark_closed_patterns(Report& report, unsigned threads) {
     for (const Class_support& support : pattern.exact) sets.push_back(support.graphs);
     groups[std::move(sets)].push_back(p);
   }
+  std::vector<const std::vector<std::size_t>*> shared;  // the groups of two or more
   for (const auto& [sets, members] : groups) {
-    if (members.size() < 2) continue;
+    if (members.size() >= 2) shared.push_back(&members);
+  }
+  // Each group is matched on one thread; the groups (thousands of small
+  // ones) are shared among the threads.
+  std::vector<std::vector<char>> open(shared.size());  // per group and member: not closed
+  const auto mark_group = [&](std::size_t g) {
+    const std::vector<std::size_t>& members = *shared[g];
     std::vector<std::vector<Labelled_graph>> targets(1);
     std::vector<Pattern> patterns;
     for (const std::size_t p : members) {
@@ -47,15 +62,52 @@ void mark_closed_patterns(Report& report, unsigned threads) {
     }
     const Containment_matcher matcher(targets, report.directed);
     // Patterns are small: no step budget is needed to match them into each other.
-    const std::vector<Exact_sets> holders = matcher.containing_all(patterns, threads, [](std::size_t) {});
+    const std::vector<Exact_sets> holders = matcher.containing_all(patterns, 1, [](std::size_t) {});
+    open[g].assign(members.size(), 0);
     for (std::size_t k = 0; k < members.size(); ++k) {
-      Pattern& pattern = report.patterns[members[k]];
       for (const std::int64_t holder : holders[k].holding[0]) {
-        if (properly_larger(patterns[static_cast<std::size_t>(holder - 1)], pattern)) {
-          pattern.closed = false;
+        if (properly_larger(patterns[static_cast<std::size_t>(holder - 1)], patterns[k])) {
+          open[g][k] = 1;
           break;
         }
       }
+    }
+  };
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(shared.size(), 1)));
+  std::atomic<std::size_t> next{0};
+  std::mutex guard;
+  std::exception_ptr failure;
+  const auto work = [&] {
+    for (std::size_t g = next++; g < shared.size(); g = next++) {
+      try {
+        mark_group(g);
+      } catch (...) {
+        const std::lock_guard<std::mutex> lock(guard);
+        if (!failure) failure = std::current_exception();
+        next = shared.size();
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> others;
+    {
+      // The helpers hold interrupts back: they are handled on this thread.
+      sigset_t interrupts;
+      sigset_t saved;
+      sigemptyset(&interrupts);
+      sigaddset(&interrupts, SIGINT);
+      sigaddset(&interrupts, SIGTERM);
+      pthread_sigmask(SIG_BLOCK, &interrupts, &saved);
+      for (unsigned t = 1; t < threads; ++t) others.emplace_back(work);
+      pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    }
+    work();
+  }
+  if (failure) std::rethrow_exception(failure);
+  for (std::size_t g = 0; g < shared.size(); ++g) {
+    for (std::size_t k = 0; k < shared[g]->size(); ++k) {
+      if (open[g][k]) report.patterns[(*shared[g])[k]].closed = false;
     }
   }
 }

@@ -27,6 +27,19 @@ namespace {
 // on this thread (the one that registered the output's temporary).
 template <class Fn, class Tick>
 void parallel_for(std::size_t count, unsigned threads, Fn fn, Tick tick) {
+  if (threads <= 1) {
+    // On this thread, with `tick` between items: no thread to start and join
+    // (small calls, such as the closed-pattern groups', are thousands).
+    auto last = std::chrono::steady_clock::now();
+    for (std::size_t k = 0; k < count; ++k) {
+      fn(k);
+      if (std::chrono::steady_clock::now() - last >= std::chrono::milliseconds(50)) {
+        tick();
+        last = std::chrono::steady_clock::now();
+      }
+    }
+    return;
+  }
   std::atomic<std::size_t> next{0};
   std::size_t finished = 0;  // guarded by `lock`
   std::exception_ptr failure;

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <ctime>
+#include <exception>
 #include <filesystem>
-#include <sstream>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -215,24 +217,33 @@ Report load_report(const Report_options& options, std::ostream& err) {
 
 namespace {
 
-std::string text_of(void (*writer)(std::ostream&, const Report&), const Report& report) {
-  std::ostringstream out;
-  writer(out, report);
-  return out.str();
-}
-
 // Runs `work(k)` for k in [0, count) on `threads` threads (0: every core).
+// The first exception thrown stops the rest and is rethrown once every
+// thread has ended.
 template <class Work>
 void parallel_for(std::size_t count, unsigned threads, const Work& work) {
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, count));
   std::atomic<std::size_t> next{0};
+  std::mutex guard;
+  std::exception_ptr failure;
   const auto worker = [&] {
-    for (std::size_t k = next++; k < count; k = next++) work(k);
+    for (std::size_t k = next++; k < count; k = next++) {
+      try {
+        work(k);
+      } catch (...) {
+        const std::lock_guard<std::mutex> lock(guard);
+        if (!failure) failure = std::current_exception();
+        next = count;
+      }
+    }
   };
-  std::vector<std::jthread> others;
-  for (unsigned t = 1; t < threads; ++t) others.emplace_back(worker);
-  worker();
+  {
+    std::vector<std::jthread> others;
+    for (unsigned t = 1; t < threads; ++t) others.emplace_back(worker);
+    worker();
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 // Up to this many patterns every one is drawn; beyond, only those on the
@@ -240,17 +251,27 @@ void parallel_for(std::size_t count, unsigned threads, const Work& work) {
 // to make and to open, and the reader looks at the best patterns first.
 constexpr std::size_t kDrawEveryPatternUpTo = 1000;
 
+void write_page(const Report& report, const Report_options& options, const Staged_output& output, std::ostream& err);
+
 void write_report(const Report& report, const Report_options& options, const fs::path& out_dir, std::ostream& err) {
   Staged_output output(out_dir);
-  output.write("patterns.json", text_of(write_patterns_json, report));
-  output.write("patterns.csv", text_of(write_patterns_csv, report));
-  output.write("occurrences.csv", text_of(write_occurrences_csv, report));
-  output.write("occurrences_search.csv", text_of(write_search_occurrences_csv, report));
+  // The files are independent: each is made and written by a task of its
+  // own, the page (with its drawings) first, as it takes longest.
+  const std::vector<std::function<void()>> tasks = {
+      [&] { write_page(report, options, output, err); },
+      [&] { output.write("patterns.json", [&](std::ostream& out) { write_patterns_json(out, report); }); },
+      [&] { output.write("patterns.csv", [&](std::ostream& out) { write_patterns_csv(out, report); }); },
+      [&] { output.write("occurrences.csv", [&](std::ostream& out) { write_occurrences_csv(out, report); }); },
+      [&] { output.write("occurrences_search.csv", [&](std::ostream& out) { write_search_occurrences_csv(out, report); }); },
+  };
+  parallel_for(tasks.size(), options.threads, [&](std::size_t k) { tasks[k](); });
+  output.commit("report.html");
+}
+
+void write_page(const Report& report, const Report_options& options, const Staged_output& output, std::ostream& err) {
   if (!options.drawings) {
-    std::ostringstream page;
-    write_html_page(page, report, std::vector<Pattern_drawing>(report.patterns.size()));
-    output.write("report.html", page.str());
-    output.commit("report.html");
+    const std::vector<Pattern_drawing> none(report.patterns.size());
+    output.write("report.html", [&](std::ostream& out) { write_html_page(out, report, none); });
     return;
   }
 
@@ -275,7 +296,6 @@ void write_report(const Report& report, const Report_options& options, const fs:
     if (!chemistry) {
       drawings[p].dot = pattern_dot(pattern, report.directed);
       drawings[p].dot_file = "patterns/" + name + ".dot";
-      output.write(drawings[p].dot_file, drawings[p].dot);
     }
     if (!wanted[p]) continue;
     drawings[p].drawn = true;
@@ -283,6 +303,11 @@ void write_report(const Report& report, const Report_options& options, const fs:
     drawn_as[p] = shape->second;
     if (fresh) (chemistry ? chemistry_shapes : dot_shapes).push_back(p);
   }
+
+  // Thousands of small files: making each costs the file system more than writing it.
+  parallel_for(count, options.threads, [&](std::size_t p) {
+    if (!drawings[p].dot_file.empty()) output.write(drawings[p].dot_file, drawings[p].dot);
+  });
 
   // Chemistry patterns by RDKit, in this process; the others by Graphviz.
   std::vector<std::optional<std::string>> chemistry(count);
@@ -322,10 +347,7 @@ void write_report(const Report& report, const Report_options& options, const fs:
     drawings[p].svg = inline_svg(*svg);
   }
 
-  std::ostringstream page;
-  write_html_page(page, report, drawings);
-  output.write("report.html", page.str());
-  output.commit("report.html");
+  output.write("report.html", [&](std::ostream& out) { write_html_page(out, report, drawings); });
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "report/staged_output.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <streambuf>
 #include <vector>
 
 #include "report/report_error.h"
@@ -39,6 +42,59 @@ void Staged_output::write(const std::string& name, const std::string& content) c
   out << content;
   out.close();
   if (!out) throw Report_error((out_dir_ / name).string(), "cannot be written");
+}
+
+namespace {
+
+// A stream buffer writing to a file in blocks of 1 MB whatever the sizes of
+// the pieces (a file stream sends every piece of 1 KB or more straight to
+// the system, one call each).
+class Block_file_buffer : public std::streambuf {
+ public:
+  explicit Block_file_buffer(std::FILE* file) : file_(file), block_(std::size_t{1} << 20) {
+    setp(block_.data(), block_.data() + block_.size());
+  }
+  bool good() const { return good_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!drain()) return traits_type::eof();
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+    return c;
+  }
+  int sync() override { return drain() ? 0 : -1; }
+
+ private:
+  bool drain() {
+    const auto size = static_cast<std::size_t>(pptr() - pbase());
+    if (size != 0 && std::fwrite(pbase(), 1, size, file_) != size) good_ = false;
+    setp(block_.data(), block_.data() + block_.size());
+    return good_;
+  }
+
+  std::FILE* file_;
+  std::vector<char> block_;
+  bool good_ = true;
+};
+
+}  // namespace
+
+void Staged_output::write(const std::string& name, const std::function<void(std::ostream&)>& writer) const {
+  const fs::path path = staged(name);
+  const auto close = [](std::FILE* f) { std::fclose(f); };
+  std::unique_ptr<std::FILE, decltype(close)> file(std::fopen(path.c_str(), "wb"), close);
+  bool good = file != nullptr;
+  if (good) {
+    Block_file_buffer buffer(file.get());
+    std::ostream out(&buffer);
+    writer(out);
+    out.flush();
+    good = out.good() && buffer.good();
+    if (std::fclose(file.release()) != 0) good = false;
+  }
+  if (!good) throw Report_error((out_dir_ / name).string(), "cannot be written");
 }
 
 void Staged_output::commit(const std::string& last) {

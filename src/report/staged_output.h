@@ -8,6 +8,8 @@
 // `commit` moves the files.
 
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <string>
 
 namespace murex::report {
@@ -26,6 +28,9 @@ class Staged_output {
 
   // Writes `content` to the staged file `name`; throws Report_error on failure.
   void write(const std::string& name, const std::string& content) const;
+  // Writes the staged file `name` by `writer`, streamed through a buffer (no
+  // copy of the whole text in memory); throws Report_error on failure.
+  void write(const std::string& name, const std::function<void(std::ostream&)>& writer) const;
 
   // Moves every staged entry into the output folder, replacing what was
   // there under the same name; `last` moves after all others.

@@ -1,8 +1,10 @@
 #include "report/table_writers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report/text_escape.h"
@@ -25,20 +27,101 @@ std::string joined(const std::vector<T>& items, const std::string& separator, F 
 }
 
 void write_row(std::ostream& out, const std::vector<std::string>& fields) {
+  std::string line;
   for (std::size_t k = 0; k < fields.size(); ++k) {
-    if (k != 0) out << ',';
-    out << csv_field(fields[k]);
+    if (k != 0) line += ',';
+    const std::string& field = fields[k];
+    const bool plain = field.find_first_of(",\"\r\n") == std::string::npos &&
+                       (field.empty() || (field.front() != ' ' && field.back() != ' '));
+    if (plain) {
+      line += field;  // csv_field(field) is the field itself
+    } else {
+      line += csv_field(field);
+    }
   }
-  out << "\r\n";
+  line += "\r\n";
+  out.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
-std::string source_id(const Class_info& info, std::int64_t graph) {
-  const auto found = info.sources.find(graph);
-  return found == info.sources.end() ? std::string() : found->second.id;
+// Every class's source identities by graph number (the graph lists look up
+// thousands of them per pattern); an empty identity where there is none.
+class Source_ids {
+ public:
+  explicit Source_ids(const Report& report) : ids_(report.classes.size()) {
+    if (!report.mapped) return;
+    for (std::size_t c = 0; c < report.classes.size(); ++c) {
+      const Class_info& info = report.classes[c];
+      ids_[c].assign(info.graph_count + 1, &none_);
+      for (const auto& [graph, source] : info.sources) {
+        if (graph >= 1 && static_cast<std::size_t>(graph) <= info.graph_count) {
+          ids_[c][static_cast<std::size_t>(graph)] = &source.id;
+        }
+      }
+    }
+  }
+  Source_ids(const Source_ids&) = delete;  // holds pointers to its own member
+  Source_ids& operator=(const Source_ids&) = delete;
+  const std::string& of(std::size_t c, std::int64_t graph) const {
+    const std::vector<const std::string*>& ids = ids_[c];
+    return graph >= 1 && static_cast<std::size_t>(graph) < ids.size() ? *ids[static_cast<std::size_t>(graph)] : none_;
+  }
+
+ private:
+  std::string none_;
+  std::vector<std::vector<const std::string*>> ids_;
+};
+
+void append_number(std::string& out, std::int64_t n) {
+  char buffer[24];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, n).ptr;
+  out.append(buffer, end);
 }
 
-std::string numbers_text(const std::vector<std::int64_t>& graphs, const std::string& separator) {
-  return joined(graphs, separator, [](std::int64_t g) { return std::to_string(g); });
+// The numbers joined by `separator`, as std::to_string writes each.
+void append_numbers(std::string& out, const std::vector<std::int64_t>& numbers, std::string_view separator) {
+  for (std::size_t k = 0; k < numbers.size(); ++k) {
+    if (k != 0) out += separator;
+    append_number(out, numbers[k]);
+  }
+}
+
+std::string numbers_text(const std::vector<std::int64_t>& graphs, std::string_view separator) {
+  std::string out;
+  append_numbers(out, graphs, separator);
+  return out;
+}
+
+// json_string(text), without its copies when the text is plain ASCII.
+void append_json_string(std::string& out, const std::string& text) {
+  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
+  });
+  if (!plain) {
+    out += json_string(text);
+    return;
+  }
+  out += '"';
+  out += text;
+  out += '"';
+}
+
+// The identities of `graphs` of class c as JSON strings joined by ", ".
+void append_json_sources(std::string& out, const Source_ids& ids, std::size_t c, const std::vector<std::int64_t>& graphs) {
+  for (std::size_t k = 0; k < graphs.size(); ++k) {
+    if (k != 0) out += ", ";
+    append_json_string(out, ids.of(c, graphs[k]));
+  }
+}
+
+// The identities of `graphs` of class c joined by "; ".
+std::string sources_text(const Source_ids& ids, std::size_t c, const std::vector<std::int64_t>& graphs) {
+  std::string out;
+  for (std::size_t k = 0; k < graphs.size(); ++k) {
+    if (k != 0) out += "; ";
+    out += ids.of(c, graphs[k]);
+  }
+  return out;
 }
 
 // A score as JSON: null when it is not known.
@@ -54,7 +137,7 @@ void write_occurrences(std::ostream& out, const Report& report, std::vector<Clas
   // and pattern, then the rows.
   const std::size_t width = report.patterns.size();
   std::string cells;
-  std::string line;
+  std::string rows;  // written out a block at a time
   for (std::size_t c = 0; c < report.classes.size(); ++c) {
     const Class_info& info = report.classes[c];
     cells.assign(info.graph_count * width, '0');
@@ -71,24 +154,33 @@ void write_occurrences(std::ostream& out, const Report& report, std::vector<Clas
     }
     const std::string prefix = csv_field(std::to_string(c)) + ',' + csv_field(info.file) + ',';
     for (std::size_t g = 1; g <= info.graph_count; ++g) {
-      line = prefix;
-      line += std::to_string(g);
+      rows += prefix;
+      rows += std::to_string(g);
       if (report.mapped) {
         const auto found = info.sources.find(static_cast<std::int64_t>(g));
-        line += ',';
-        if (found != info.sources.end()) line += std::to_string(found->second.index);
-        line += ',';
-        if (found != info.sources.end()) line += csv_field(found->second.id);
+        rows += ',';
+        if (found != info.sources.end()) rows += std::to_string(found->second.index);
+        rows += ',';
+        if (found != info.sources.end()) rows += csv_field(found->second.id);
       }
       const char* row = cells.data() + (g - 1) * width;
+      const std::size_t at = rows.size();
+      rows.resize(at + 2 * width);
+      char* to = rows.data() + at;
       for (std::size_t p = 0; p < width; ++p) {
-        line += ',';
-        if (row[p] != ' ') line += row[p];
+        *to++ = ',';
+        if (row[p] != ' ') *to++ = row[p];
       }
-      line += "\r\n";
-      out << line;
+      rows.resize(static_cast<std::size_t>(to - rows.data()));
+      rows += "\r\n";
+      // Rows go out in blocks: a stream writes a long row straight through.
+      if (rows.size() > (std::size_t{1} << 20)) {
+        out.write(rows.data(), static_cast<std::streamsize>(rows.size()));
+        rows.clear();
+      }
     }
   }
+  out.write(rows.data(), static_cast<std::streamsize>(rows.size()));
 }
 
 // The refinement's summary as a JSON object (report.refinement is set).
@@ -104,6 +196,8 @@ std::string refinement_json(const Refinement_summary& r) {
 }  // namespace
 
 void write_patterns_json(std::ostream& out, const Report& report) {
+  const Source_ids source_ids(report);
+  std::string lists;
   out << "{\n  \"graph_kind\": {\"directed\": " << (report.directed ? "true" : "false")
       << ", \"induced_subgraph\": " << (report.induced ? "true" : "false") << "},\n";
   out << "  \"good_pair_function\": "
@@ -154,24 +248,35 @@ void write_patterns_json(std::ostream& out, const Report& report) {
     }
     out << "      \"classes\": [";
     for (std::size_t c = 0; c < pattern.classes.size(); ++c) {
+      // The graph lists (thousands of numbers) go through one buffer.
       const Class_support& support = pattern.classes[c];
-      out << (c == 0 ? "\n" : ",\n") << "        {\"class\": " << c << ", \"support\": " << support.count
-          << ", \"fraction\": " << json_number(support.fraction) << ", \"graphs\": ["
-          << joined(support.graphs, ", ", [](std::int64_t g) { return std::to_string(g); }) << "]";
-      if (report.mapped) {
-        out << ", \"sources\": [" << joined(support.graphs, ", ", [&](std::int64_t g) {
-          return json_string(source_id(report.classes[c], g));
-        }) << "]";
-      }
       const Class_support& exact = pattern.exact[c];
-      out << ", \"exact_support\": " << exact.count << ", \"exact_fraction\": " << json_number(exact.fraction)
-          << ", \"exact_graphs\": [" << numbers_text(exact.graphs, ", ") << "]";
+      lists.clear();
+      lists += c == 0 ? "\n" : ",\n";
+      lists += "        {\"class\": ";
+      append_number(lists, static_cast<std::int64_t>(c));
+      lists += ", \"support\": ";
+      append_number(lists, static_cast<std::int64_t>(support.count));
+      lists += ", \"fraction\": " + json_number(support.fraction) + ", \"graphs\": [";
+      append_numbers(lists, support.graphs, ", ");
+      lists += ']';
       if (report.mapped) {
-        out << ", \"exact_sources\": ["
-            << joined(exact.graphs, ", ", [&](std::int64_t g) { return json_string(source_id(report.classes[c], g)); })
-            << "]";
+        lists += ", \"sources\": [";
+        append_json_sources(lists, source_ids, c, support.graphs);
+        lists += ']';
       }
-      out << "}";
+      lists += ", \"exact_support\": ";
+      append_number(lists, static_cast<std::int64_t>(exact.count));
+      lists += ", \"exact_fraction\": " + json_number(exact.fraction) + ", \"exact_graphs\": [";
+      append_numbers(lists, exact.graphs, ", ");
+      lists += ']';
+      if (report.mapped) {
+        lists += ", \"exact_sources\": [";
+        append_json_sources(lists, source_ids, c, exact.graphs);
+        lists += ']';
+      }
+      lists += '}';
+      out.write(lists.data(), static_cast<std::streamsize>(lists.size()));
     }
     out << "\n      ],\n      \"closed\": " << (pattern.closed ? "true" : "false") << "\n    }";
   }
@@ -198,6 +303,7 @@ void write_patterns_csv(std::ostream& out, const Report& report) {
   if (report.refinement) header.push_back("refined");
   header.push_back("closed");
   write_row(out, header);
+  const Source_ids source_ids(report);
   for (const Pattern& pattern : report.patterns) {
     std::vector<std::string> row = {
         std::to_string(pattern.index),
@@ -212,10 +318,8 @@ void write_patterns_csv(std::ostream& out, const Report& report) {
       const Class_support& support = pattern.classes[c];
       row.push_back(std::to_string(support.count));
       row.push_back(json_number(support.fraction));
-      row.push_back(joined(support.graphs, " ", [](std::int64_t g) { return std::to_string(g); }));
-      if (report.mapped) {
-        row.push_back(joined(support.graphs, "; ", [&](std::int64_t g) { return source_id(report.classes[c], g); }));
-      }
+      row.push_back(numbers_text(support.graphs, " "));
+      if (report.mapped) row.push_back(sources_text(source_ids, c, support.graphs));
     }
     row.insert(row.end(), {std::to_string(pattern.exact_rank), pattern.exact_score_text,
                            std::to_string(pattern.total_exact_support())});
@@ -224,9 +328,7 @@ void write_patterns_csv(std::ostream& out, const Report& report) {
       row.push_back(std::to_string(exact.count));
       row.push_back(json_number(exact.fraction));
       row.push_back(numbers_text(exact.graphs, " "));
-      if (report.mapped) {
-        row.push_back(joined(exact.graphs, "; ", [&](std::int64_t g) { return source_id(report.classes[c], g); }));
-      }
+      if (report.mapped) row.push_back(sources_text(source_ids, c, exact.graphs));
     }
     if (report.budgeted) {
       for (const auto& graphs : pattern.undetermined) row.push_back(numbers_text(graphs, " "));

@@ -1,0 +1,86 @@
+#include "report/staged_output.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+#include "report/report_error.h"
+
+namespace murex::report {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Staged_output_test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("murex-staged-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  static std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  fs::path dir_;
+};
+
+// Pieces of every size, single characters and runs longer than a block,
+// arrive whole and in order.
+TEST_F(Staged_output_test, StreamedFileHoldsEveryPieceInOrder) {
+  std::string expected;
+  {
+    Staged_output output(dir_);
+    output.write("big.txt", [&](std::ostream& out) {
+      for (std::size_t k = 0; k < 3000; ++k) {
+        const std::string piece(k % 7 == 0 ? 1500 : k % 5, static_cast<char>('a' + k % 26));
+        out << piece << static_cast<char>('0' + k % 10);
+        expected += piece;
+        expected += static_cast<char>('0' + k % 10);
+      }
+      const std::string run(3u << 20, 'z');
+      out.write(run.data(), static_cast<std::streamsize>(run.size()));
+      expected += run;
+      out << "end\n";
+      expected += "end\n";
+    });
+    output.write("small.txt", [](std::ostream& out) { out << "x"; });
+    output.write("empty.txt", [](std::ostream&) {});
+    output.commit("small.txt");
+  }
+  EXPECT_EQ(read(dir_ / "big.txt"), expected);
+  EXPECT_EQ(read(dir_ / "small.txt"), "x");
+  EXPECT_TRUE(fs::exists(dir_ / "empty.txt"));
+  EXPECT_EQ(fs::file_size(dir_ / "empty.txt"), 0u);
+}
+
+// A writer that fails leaves nothing in the output folder; a file that
+// cannot be made is an error naming it.
+TEST_F(Staged_output_test, FailedWritesLeaveNothing) {
+  {
+    Staged_output output(dir_);
+    EXPECT_THROW(output.write("part.txt",
+                              [](std::ostream& out) {
+                                out << std::string(2u << 20, 'p');
+                                throw std::runtime_error("stopped");
+                              }),
+                 std::runtime_error);
+    try {
+      output.write("no-such-folder/file.txt", [](std::ostream& out) { out << "x"; });
+      ADD_FAILURE() << "no error";
+    } catch (const Report_error& error) {
+      EXPECT_NE(std::string(error.what()).find("no-such-folder/file.txt"), std::string::npos) << error.what();
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "part.txt"));
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+}  // namespace
+}  // namespace murex::report
