@@ -155,6 +155,53 @@ class Slot_index {
   std::vector<std::size_t> used_;
 };
 
+// Extension keys to slot numbers for one expansion, as a direct table when
+// the pattern's positions and the label alphabets are small enough (as in
+// molecules): grow keys by (position, way, node label, link label), close
+// keys by (position, position, link label), self keys by (position, link
+// label). Cells hold `none` between expansions.
+class Dense_index {
+ public:
+  static constexpr std::size_t max_cells = std::size_t{1} << 20;
+
+  void configure(std::uint32_t n, std::uint32_t node_labels, std::uint32_t link_labels) {
+    n_ = n;
+    node_labels_ = std::max<std::uint32_t>(node_labels, 1);
+    link_labels_ = std::max<std::uint32_t>(link_labels, 1);
+    const std::size_t grow = std::size_t{n} * 2 * node_labels_ * link_labels_;
+    const std::size_t close = std::size_t{n} * n * link_labels_;
+    const std::size_t self = std::size_t{n} * link_labels_;
+    close_at_ = grow;
+    self_at_ = grow + close;
+    const std::size_t total = grow + close + self;
+    active_ = total <= max_cells;
+    if (active_ && cells_.size() < total) cells_.resize(total, none);
+  }
+  bool active() const { return active_; }
+  std::uint32_t& cell(std::uint64_t key) {
+    const std::uint32_t i = position_of(key);
+    const std::uint32_t link = link_of(key);
+    switch (kind_of(key)) {
+      case Kind::grow:
+        return cells_[((std::size_t{i} * 2 + way_of(key)) * node_labels_ + middle_of(key)) * link_labels_ + link];
+      case Kind::close:
+        return cells_[close_at_ + (std::size_t{i} * n_ + middle_of(key)) * link_labels_ + link];
+      case Kind::self:
+        break;
+    }
+    return cells_[self_at_ + std::size_t{i} * link_labels_ + link];
+  }
+
+ private:
+  std::vector<std::uint32_t> cells_;
+  std::uint32_t n_ = 0;
+  std::uint32_t node_labels_ = 1;
+  std::uint32_t link_labels_ = 1;
+  std::size_t close_at_ = 0;
+  std::size_t self_at_ = 0;
+  bool active_ = false;
+};
+
 class Search {
  public:
   Search(const Refine_database& database, const std::vector<Seed>& seeds,
@@ -377,29 +424,31 @@ class Search {
     occ = std::move(kept);
   }
 
-  // Calls emit(key) for every one-link extension the map `image` of
-  // `pattern` (with link table `table`) has in the data.
-  template <class Emit>
-  void extensions(const std::uint32_t* image, std::uint32_t n, const Link_table& table, Emit&& emit) {
+  // Appends to `keys` every one-link extension the map `image` of a pattern
+  // (with link table `table`) has in the data, in a tight loop of its own:
+  // the keys are counted afterwards, per graph.
+  void extensions(const std::uint32_t* image, std::uint32_t n, const Link_table& table,
+                  std::vector<std::uint64_t>& keys) {
     const bool directed = db_.directed();
-    for (std::uint32_t i = 0; i < n; ++i) position_of_[image[i]] = i;
+    const bool grows = n + 1 < node_limit;
+    std::uint32_t* const position = position_of_.data();
+    for (std::uint32_t i = 0; i < n; ++i) position[image[i]] = i;
     for (std::uint32_t i = 0; i < n; ++i) {
       const std::uint32_t x = image[i];
-      for (const Adjacent* a = db_.adjacent_begin(x); a != db_.adjacent_end(x); ++a) {
-        const std::uint32_t j = position_of_[a->node];
+      const Adjacent* const end = db_.adjacent_end(x);
+      for (const Adjacent* a = db_.adjacent_begin(x); a != end; ++a) {
+        const std::uint32_t j = position[a->node];
         if (j != none) {
-          if (directed ? a->way == 0 : i < j) {
-            if (table.at(i, j) == 0) emit(close_key(i, j, a->label));
-          }
-        } else if (n + 1 < node_limit) {
-          emit(grow_key(i, db_.label(a->node), a->label, a->way));
+          if ((directed ? a->way == 0 : i < j) && table.at(i, j) == 0) keys.push_back(close_key(i, j, a->label));
+        } else if (grows) {
+          keys.push_back(grow_key(i, db_.label(a->node), a->label, a->way));
         }
       }
       if (table.at(i, i) == 0) {
-        for (const std::uint32_t* s = db_.self_begin(x); s != db_.self_end(x); ++s) emit(self_key(i, *s));
+        for (const std::uint32_t* s = db_.self_begin(x); s != db_.self_end(x); ++s) keys.push_back(self_key(i, *s));
       }
     }
-    for (std::uint32_t i = 0; i < n; ++i) position_of_[image[i]] = none;
+    for (std::uint32_t i = 0; i < n; ++i) position[image[i]] = none;
   }
 
   // Every extension that could be held in graph g, found from its labels
@@ -440,9 +489,20 @@ class Search {
     const Link_table table(pattern, db_.directed());
     slot_of_.clear();
     used_slots_ = 0;
-    // Slots are reused from one expansion to the next, with their storage.
+    // Extension keys to slots: a direct table over (position, kind, labels)
+    // when it is small enough, else the hash index. Either way a slot is
+    // made in the order its key is first met, so children come out in the
+    // same order. Slots are reused from one expansion to the next, with
+    // their storage.
+    dense_.configure(n, db_.node_label_bound(), db_.link_label_bound());
+    const auto slot_number = [&](std::uint64_t key) -> std::uint32_t {
+      if (!dense_.active()) return slot_of_.find_or_add(key, used_slots_);
+      std::uint32_t& cell = dense_.cell(key);
+      if (cell == none) cell = used_slots_;
+      return cell;
+    };
     const auto slot = [&](std::uint64_t key) -> Slot& {
-      const std::uint32_t at = slot_of_.find_or_add(key, used_slots_);
+      const std::uint32_t at = slot_number(key);
       if (at == used_slots_) {
         if (used_slots_ == slots_.size()) slots_.emplace_back();
         Slot& fresh = slots_[used_slots_++];
@@ -456,14 +516,16 @@ class Search {
     };
     for (std::size_t k = 0; k < occ.graphs.size(); ++k) {
       const std::uint32_t g = occ.graphs[k];
+      keys_met_.clear();
       for (std::uint32_t m = occ.begin[k]; m < occ.begin[k + 1]; ++m) {
-        extensions(occ.nodes.data() + std::size_t{m} * n, n, table, [&](std::uint64_t key) {
-          Slot& s = slot(key);
-          if (s.last_graph != g) {
-            s.last_graph = g;
-            s.listed.push_back(g);
-          }
-        });
+        extensions(occ.nodes.data() + std::size_t{m} * n, n, table, keys_met_);
+      }
+      for (const std::uint64_t key : keys_met_) {
+        Slot& s = slot(key);
+        if (s.last_graph != g) {
+          s.last_graph = g;
+          s.listed.push_back(g);
+        }
       }
     }
     for (const std::uint32_t g : occ.unlisted) {
@@ -483,6 +545,9 @@ class Search {
         }
       }
     }
+    if (dense_.active()) {
+      for (std::uint32_t k = 0; k < used_slots_; ++k) dense_.cell(slots_[k].key) = none;
+    }
     std::vector<Child> children;
     for (std::uint32_t k = 0; k < used_slots_; ++k) {
       Slot& s = slots_[k];
@@ -492,8 +557,8 @@ class Search {
       child.key = s.key;
       child.pattern = extended(pattern, s.key);
       if (!first_met(child, s.listed, s.unlisted)) continue;
-      child.listed = s.listed;
-      child.unlisted = s.unlisted;
+      child.listed = std::move(s.listed);
+      child.unlisted = std::move(s.unlisted);
       children.push_back(std::move(child));
     }
     sort_best_first(children);
@@ -569,6 +634,8 @@ class Search {
   std::vector<Refined_pattern> top_;
   Refine_result result_;
   Slot_index slot_of_;
+  Dense_index dense_;
+  std::vector<std::uint64_t> keys_met_;  // the extension keys of one graph's maps, in order
   std::vector<Slot> slots_;
   std::uint32_t used_slots_ = 0;
   std::vector<std::uint32_t> counts_;
