@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <stdexcept>
 #include <unordered_map>
@@ -22,6 +24,9 @@ namespace {
 constexpr std::uint32_t label_limit = 1u << 24;
 constexpr std::uint32_t node_limit = 4096;
 constexpr std::uint32_t none = 0xffffffffu;
+// Steps of the search for a pattern's own maps in a graph where its parent
+// kept no list.
+constexpr std::uint64_t relist_steps = 100'000;
 
 // One-link extensions of a pattern, packed: kind (2 bits), way (1 bit), the
 // position extended (12 bits), the new node's label or the other position
@@ -76,6 +81,13 @@ struct Occurrences {
   std::vector<std::uint32_t> begin;   // per graph, its first map; one more entry ends the last
   std::vector<std::uint32_t> nodes;
   std::vector<std::uint32_t> unlisted;  // ascending
+  // Of the unlisted graphs, those where the pattern's maps were found again
+  // within the cap (an ancestor had too many there): their maps, as above.
+  // They are counted where unlisted graphs are, so the order in which
+  // extensions are met stays that of matching them.
+  std::vector<std::uint32_t> relisted;  // ascending
+  std::vector<std::uint32_t> relisted_begin;
+  std::vector<std::uint32_t> relisted_nodes;
 
   std::size_t maps() const { return width == 0 ? 0 : nodes.size() / width; }
 };
@@ -528,8 +540,61 @@ class Search {
         }
       }
     }
+    // A graph without a list: the pattern's maps there are enumerated once
+    // (with a budget of steps) and every extension they show is marked, as
+    // for a list, until each extension the labels allow is seen. What that
+    // leaves open (when the steps ran out) is matched extension by extension.
+    std::unique_ptr<Pattern_matcher> parent_maps;
+    if (!occ.unlisted.empty()) parent_maps = std::make_unique<Pattern_matcher>(db_, pattern);
+    std::vector<std::uint64_t> possible;
+    std::vector<char> seen;
+    std::size_t r = 0;
     for (const std::uint32_t g : occ.unlisted) {
-      for (const std::uint64_t key : possible_extensions(pattern, table, g)) {
+      if (r < occ.relisted.size() && occ.relisted[r] == g) {
+        keys_met_.clear();
+        for (std::uint32_t m = occ.relisted_begin[r]; m < occ.relisted_begin[r + 1]; ++m) {
+          extensions(occ.relisted_nodes.data() + std::size_t{m} * n, n, table, keys_met_);
+        }
+        std::sort(keys_met_.begin(), keys_met_.end());
+        keys_met_.erase(std::unique(keys_met_.begin(), keys_met_.end()), keys_met_.end());
+        for (const std::uint64_t key : keys_met_) slot(key).unlisted.push_back(g);
+        ++r;
+        continue;
+      }
+      possible = possible_extensions(pattern, table, g);
+      seen.assign(possible.size(), 0);
+      std::size_t left = possible.size();
+      // A few times the cap of maps at most: past that, matching each
+      // extension on its own settles the rest sooner.
+      std::uint64_t maps_left = 4 * std::uint64_t{std::max<std::uint32_t>(options_.occurrence_cap, 1)};
+      bool gave_up = false;
+      const std::function<bool(const std::uint32_t*)> visit = [&](const std::uint32_t* image) {
+        if (maps_left-- == 0) {
+          gave_up = true;
+          return true;
+        }
+        keys_met_.clear();
+        extensions(image, n, table, keys_met_);
+        for (const std::uint64_t key : keys_met_) {
+          const auto at = std::lower_bound(possible.begin(), possible.end(), key);
+          if (at == possible.end() || *at != key) continue;  // cannot happen: the labels allow every key met
+          char& mark = seen[static_cast<std::size_t>(at - possible.begin())];
+          if (mark == 0) {
+            mark = 1;
+            --left;
+          }
+        }
+        return left == 0;
+      };
+      Match all = left == 0 ? Match::absent : parent_maps->each(g, options_.match_steps, visit);
+      if (gave_up) all = Match::undetermined;
+      for (std::size_t k = 0; k < possible.size(); ++k) {
+        const std::uint64_t key = possible[k];
+        if (seen[k] != 0) {
+          slot(key).unlisted.push_back(g);
+          continue;
+        }
+        if (all != Match::undetermined) continue;  // every map was seen: absent
         const Refine_pattern child = extended(pattern, key);
         Pattern_matcher matcher(db_, child);
         switch (matcher.holds(g, options_.match_steps)) {
@@ -570,56 +635,99 @@ class Search {
     const Occurrences& parent = level.occurrences;
     const std::uint32_t n = parent.width;
     const std::uint64_t key = child.key;
-    const Kind kind = kind_of(key);
-    const std::uint32_t i = position_of(key);
-    const std::uint32_t middle = middle_of(key);
-    const std::uint32_t link = link_of(key);
-    const std::uint32_t way = way_of(key);
+    const std::uint32_t limit = std::max<std::uint32_t>(options_.occurrence_cap, 1);
     Occurrences& occ = child.occurrences;
-    occ.width = kind == Kind::grow ? n + 1 : n;
-    occ.unlisted = child.unlisted;
+    occ.width = kind_of(key) == Kind::grow ? n + 1 : n;
     std::size_t k = 0;
     for (const std::uint32_t g : child.listed) {
       while (parent.graphs[k] != g) ++k;
       const std::size_t first = occ.nodes.size();
-      occ.graphs.push_back(g);
-      occ.begin.push_back(static_cast<std::uint32_t>(occ.maps()));
-      for (std::uint32_t m = parent.begin[k]; m < parent.begin[k + 1]; ++m) {
-        const std::uint32_t* image = parent.nodes.data() + std::size_t{m} * n;
-        switch (kind) {
-          case Kind::grow: {
-            const std::uint32_t x = image[i];
-            for (const Adjacent* a = db_.adjacent_begin(x); a != db_.adjacent_end(x); ++a) {
-              if (a->label != link || a->way != way || db_.label(a->node) != middle) continue;
-              if (std::find(image, image + n, a->node) != image + n) continue;  // rare: labels matched
-              occ.nodes.insert(occ.nodes.end(), image, image + n);
-              occ.nodes.push_back(a->node);
-            }
-            break;
-          }
-          case Kind::close:
-            if (db_.has_link(image[i], image[middle], link)) occ.nodes.insert(occ.nodes.end(), image, image + n);
-            break;
-          case Kind::self:
-            if (db_.has_self(image[i], link)) occ.nodes.insert(occ.nodes.end(), image, image + n);
-            break;
-        }
-      }
-      if ((occ.nodes.size() - first) / occ.width > std::max<std::uint32_t>(options_.occurrence_cap, 1)) {
+      derive(parent.nodes, parent.begin[k], parent.begin[k + 1], n, key, occ.nodes);
+      if ((occ.nodes.size() - first) / occ.width > limit) {
         occ.nodes.resize(first);
-        occ.graphs.pop_back();
-        occ.begin.pop_back();
         occ.unlisted.push_back(g);
         ++result_.capped;
+        continue;
       }
+      occ.graphs.push_back(g);
+      occ.begin.push_back(static_cast<std::uint32_t>((first) / occ.width));
     }
     occ.begin.push_back(static_cast<std::uint32_t>(occ.maps()));
+    // The graphs without the parent's list: from the parent's maps found
+    // again, or else by enumerating the child's own maps (a small budget),
+    // kept when they are within the cap.
+    std::unique_ptr<Pattern_matcher> own_maps;
+    std::size_t r = 0;
+    for (const std::uint32_t g : child.unlisted) {
+      occ.unlisted.push_back(g);
+      const std::size_t first = occ.relisted_nodes.size();
+      bool kept = false;
+      while (r < parent.relisted.size() && parent.relisted[r] < g) ++r;
+      if (r < parent.relisted.size() && parent.relisted[r] == g) {
+        derive(parent.relisted_nodes, parent.relisted_begin[r], parent.relisted_begin[r + 1], n, key,
+               occ.relisted_nodes);
+        kept = (occ.relisted_nodes.size() - first) / occ.width <= limit;
+      } else {
+        if (!own_maps) own_maps = std::make_unique<Pattern_matcher>(db_, child.pattern);
+        std::uint32_t count = 0;
+        bool over = false;
+        const std::function<bool(const std::uint32_t*)> keep = [&](const std::uint32_t* image) {
+          if (count == limit) {
+            over = true;
+            return true;
+          }
+          occ.relisted_nodes.insert(occ.relisted_nodes.end(), image, image + occ.width);
+          ++count;
+          return false;
+        };
+        const Match all = own_maps->each(g, std::min<std::uint64_t>(options_.match_steps, relist_steps), keep);
+        kept = all == Match::absent && !over && count > 0;
+      }
+      if (!kept) {
+        occ.relisted_nodes.resize(first);
+        continue;
+      }
+      occ.relisted.push_back(g);
+      occ.relisted_begin.push_back(static_cast<std::uint32_t>(first / occ.width));
+    }
+    occ.relisted_begin.push_back(static_cast<std::uint32_t>(occ.relisted_nodes.size() / occ.width));
     std::sort(occ.unlisted.begin(), occ.unlisted.end());
     child.materialized = true;
     child.listed.clear();
     child.listed.shrink_to_fit();
     child.unlisted.clear();
     child.unlisted.shrink_to_fit();
+  }
+
+  // Appends to `out` the maps of the extension `key` of a pattern with n
+  // positions that extend its maps [from, to) in `nodes`.
+  void derive(const std::vector<std::uint32_t>& nodes, std::uint32_t from, std::uint32_t to, std::uint32_t n,
+              std::uint64_t key, std::vector<std::uint32_t>& out) const {
+    const std::uint32_t i = position_of(key);
+    const std::uint32_t middle = middle_of(key);
+    const std::uint32_t link = link_of(key);
+    const std::uint32_t way = way_of(key);
+    for (std::uint32_t m = from; m < to; ++m) {
+      const std::uint32_t* image = nodes.data() + std::size_t{m} * n;
+      switch (kind_of(key)) {
+        case Kind::grow: {
+          const std::uint32_t x = image[i];
+          for (const Adjacent* a = db_.adjacent_begin(x); a != db_.adjacent_end(x); ++a) {
+            if (a->label != link || a->way != way || db_.label(a->node) != middle) continue;
+            if (std::find(image, image + n, a->node) != image + n) continue;  // rare: labels matched
+            out.insert(out.end(), image, image + n);
+            out.push_back(a->node);
+          }
+          break;
+        }
+        case Kind::close:
+          if (db_.has_link(image[i], image[middle], link)) out.insert(out.end(), image, image + n);
+          break;
+        case Kind::self:
+          if (db_.has_self(image[i], link)) out.insert(out.end(), image, image + n);
+          break;
+      }
+    }
   }
 
   const Refine_database& db_;
