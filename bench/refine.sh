@@ -3,7 +3,7 @@
 # pattern by information gain over every connected pattern with at least
 # 10% support, whether it is proven, and the time and memory it takes.
 #
-#   bash bench/refine.sh [BUILD_DIR] [--support 0.1] [--top 20] [--beam 1] [DATASET...]
+#   bash bench/refine.sh [BUILD_DIR] [--support 0.1] [--top 20] [--beam 1] [--budget 600s] [DATASET...]
 #
 # Each data set (default MUTAG PTC_MR Mutagenicity NCI1) is converted with
 # BUILD_DIR's murex-convert into /tmp/murex-refine/<dataset>, run with murex
@@ -20,12 +20,14 @@ if [ $# -gt 0 ] && [ "${1#--}" = "$1" ] && [ -d "$1" ]; then build=$1; shift; fi
 support=0.1
 top=20
 beam=1
+budget=600s
 datasets=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --support) support=$2; shift 2 ;;
     --top) top=$2; shift 2 ;;
     --beam) beam=$2; shift 2 ;;
+    --budget) budget=$2; shift 2 ;;
     --*) echo "unknown option $1" >&2; exit 2 ;;
     *) datasets+=("$1"); shift ;;
   esac
@@ -47,7 +49,7 @@ for dataset in "${datasets[@]}"; do
   (cd "$folder" && /usr/bin/time -f '%e s wall, %M KB peak' -o murex.time \
     "$build/murex" -c "$(awk -F, '{print NF}' <<<"$files")" -f "$files" -d 0 -s 1 -b "$beam" >/dev/null)
   (cd "$folder" && /usr/bin/time -f '%e s wall, %U s user, %M KB peak' -o report.time \
-    "$build/murex-report" . -j 1 --dot /nonexistent/dot --refine "$support" --top "$top" >/dev/null 2>report.err) ||
+    "$build/murex-report" . -j 1 --dot /nonexistent/dot --refine "$support" --top "$top" --refine-budget "$budget" >/dev/null 2>report.err) ||
     { cat "$folder/report.err"; exit 1; }
   echo "== $dataset: murex $(cat "$folder/murex.time"); murex-report --refine $support: $(cat "$folder/report.time")"
   python3 - "$folder" <<'PY'

@@ -4,6 +4,7 @@ readable results) in a temporary folder and returns the patterns."""
 import csv
 import hashlib
 import json
+import numbers
 import os
 import shutil
 
@@ -38,6 +39,9 @@ class Pattern:
     number         the pattern's number in the run (its column in murex-match)
     closed         True when no larger reported pattern has the same exact
                    graphs (True when the run's patterns.json does not say)
+    refined        True for a pattern the refinement found (mine(refine=...)),
+                   not the search: it has no search score (None) and rank 0,
+                   and its support and graphs equal the exact ones
     """
 
     def __init__(self, record, classes, member_of, svg, codec=None, directed=False):
@@ -52,6 +56,7 @@ class Pattern:
         self.links = [(entry["from"] - 1, entry["to"] - 1, link(entry["label"])) for entry in record["links"]]
         self.smarts = record["smarts"]
         self.closed = bool(record.get("closed", True))
+        self.refined = bool(record.get("refined", False))
         self.svg = svg
         self.directed = directed
         self.support = {}
@@ -90,6 +95,12 @@ class Patterns(list):
     directed       whether the run's graphs were directed
     kind           "molecules", "networkx" or "files": what was mined
     patterns_json  the run's patterns.json text
+    refinement     what the refinement did (mine(refine=...)), else None: a
+                   dict of min_support (graphs), k, proven (True: no connected
+                   pattern with that support scores above the k-th of `best`),
+                   best_remaining_bound (None when proven), patterns_expanded,
+                   seconds, cpu_seconds and best (the numbers of the k best
+                   patterns, the run's own and refined ones, best first)
     occurrences    the mined graphs' exact 0/1 matrix (graphs x patterns, as
                    murex.match would give for the graphs given to mine(), in
                    their order; the files' graphs one file after the other)
@@ -105,6 +116,10 @@ class Patterns(list):
         self.keep_hydrogens = keep_hydrogens
         self.occurrences = occurrences
         self.codec = codec
+
+    @property
+    def refinement(self):
+        return json.loads(self.patterns_json).get("refinement") if self.patterns_json else None
 
     def subset(self, numbers):
         """The patterns whose numbers are in `numbers`, in the run's order."""
@@ -130,11 +145,16 @@ class Patterns(list):
         return self.subset(p.number for p in chosen.values())
 
     def best(self, count=10, exact=True, closed=True):
-        """The `count` best patterns, by exact score (or the search's score);
-        closed ones only unless `closed` is False (a pattern that is not
-        closed has the graphs of a larger one, which says more)."""
+        """The `count` best patterns, by exact score (or the search's score,
+        which refined patterns do not have); closed ones only unless `closed`
+        is False (a pattern that is not closed has the graphs of a larger
+        one, which says more)."""
         key = (lambda p: p.exact_rank) if exact else (lambda p: p.rank)
-        return sorted((p for p in self if p.closed or not closed), key=key)[:count]
+        return sorted((p for p in self if (p.closed or not closed) and (exact or not p.refined)), key=key)[:count]
+
+    def refined(self):
+        """The refined patterns alone (mine(refine=...)), as a Patterns."""
+        return self.subset(p.number for p in self if p.refined)
 
 
 def _preference(pattern):
@@ -325,7 +345,8 @@ def mine(graphs, classes=None, chunk_function="frequency", chunk_threshold=0.1,
          good_pair_function="info_gain", good_pair_threshold=0.0, *, beam=5, directed=None,
          induced=False, dummy_labels=False, link_weights=None, keep_hydrogens=False,
          node_label="label", edge_label="label", threads=None, draw=True, verbose=0,
-         charges=False, largest_fragment=False, normalise=False):
+         charges=False, largest_fragment=False, normalise=False,
+         refine=None, refine_top=20, refine_budget=600, refine_patterns=None):
     """Mines the patterns that tell the classes apart, with the real murex.
 
     graphs     RDKit molecules or SMILES strings, or networkx graphs (node and
@@ -353,6 +374,16 @@ def mine(graphs, classes=None, chunk_function="frequency", chunk_threshold=0.1,
     draw       False draws nothing (murex-report --no-drawings)
     verbose    0 says nothing; more: a line per stage with its elapsed time,
                and the programs' own progress, on standard error
+    refine     None, or a minimum support (a fraction of all graphs above 0
+               and below 1, or a count of graphs from 1): then the best
+               connected patterns with that support join the results
+               (murex-report --refine), marked `refined`, and the Patterns'
+               `refinement` says whether they are proven the best
+    refine_top how many best patterns the refinement keeps (--top)
+    refine_budget, refine_patterns
+               the refinement stops after so many seconds (0: no limit) or
+               patterns expanded (None: no limit), and then says how far from
+               the best it may be
 
     Returns a Patterns list. Raises MurexError with the program's message
     when a program fails, ValueError or TypeError for unusable arguments.
@@ -363,7 +394,31 @@ def mine(graphs, classes=None, chunk_function="frequency", chunk_threshold=0.1,
                               good_pair_threshold, beam, directed, induced, dummy_labels, link_weights,
                               keep_hydrogens, node_label, edge_label, threads, draw, verbose, charges,
                               largest_fragment, normalise)
+    settings.update(check_refinement(Checker("mine()"), refine, refine_top, refine_budget, refine_patterns))
     return run_mining(graphs, classes, settings, "murex.mine")
+
+
+def check_refinement(check, refine, top, budget, patterns):
+    """The refinement's settings checked, as murex-report's arguments
+    (none when `refine` is None)."""
+    if refine is None:
+        return {"refine": []}
+    if isinstance(refine, bool) or not isinstance(refine, numbers.Real):
+        raise check.fail("refine", "None, a float in the range (0.0, 1.0) or an int in the range [1, inf)", refine)
+    if isinstance(refine, numbers.Integral):
+        support = str(check.integer("refine", refine, 1))
+    else:
+        fraction = float(refine)
+        if not 0.0 < fraction < 1.0:
+            raise check.fail("refine", "None, a float in the range (0.0, 1.0) or an int in the range [1, inf)",
+                             refine)
+        support = repr(fraction)
+    args = ["--refine", support, "--top", check.integer("refine_top", top, 1, 1000000),
+            "--refine-budget", f"{check.integer('refine_budget', budget, 0)}s"]
+    patterns = check.integer("refine_patterns", patterns, 1, none=True)
+    if patterns is not None:
+        args += ["--refine-budget", patterns]
+    return {"refine": args}
 
 
 def run_mining(graphs, classes, settings, name):
@@ -425,7 +480,9 @@ def run_mining(graphs, classes, settings, name):
             report_args += ["-j", s["threads"]]
         if not s["draw"]:
             report_args.append("--no-drawings")
-        with progress.stage("murex-report: exact support" + (", drawings" if s["draw"] else "")):
+        report_args += s.get("refine", [])
+        with progress.stage("murex-report: exact support" + (", drawings" if s["draw"] else "") +
+                            (", refinement" if s.get("refine") else "")):
             work.run("murex-report", report_args, run)
         report = os.path.join(run, "report")
         with open(os.path.join(report, "patterns.json"), encoding="utf-8") as text:

@@ -33,6 +33,10 @@ class Checker:
         # catch either.
         return InvalidParameterError(f"The {name!r} parameter of {self.owner} must be {must}. Got {value!r} instead.")
 
+    def fail(self, name, must, value):
+        """The error for parameter `name` that must be `must` and was `value`."""
+        return self._fail(ValueError, name, must, value)
+
     def choice(self, name, value, options):
         if not isinstance(value, str) or value not in options:
             kind = ValueError if isinstance(value, str) else TypeError

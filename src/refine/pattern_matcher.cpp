@@ -53,7 +53,7 @@ bool Pattern_matcher::fits(std::uint32_t position, std::uint32_t node) const {
 }
 
 bool Pattern_matcher::extend(std::size_t depth) {
-  if (depth == order_.size()) return true;
+  if (depth == order_.size()) return visit_ == nullptr || (*visit_)(image_.data());
   const std::uint32_t position = order_[depth];
   const auto attempt = [&](std::uint32_t node) {
     if (steps_left_ == 0) {
@@ -86,6 +86,19 @@ bool Pattern_matcher::extend(std::size_t depth) {
 }
 
 Match Pattern_matcher::holds(std::uint32_t graph, std::uint64_t steps) {
+  visit_ = nullptr;
+  return search(graph, steps);
+}
+
+Match Pattern_matcher::each(std::uint32_t graph, std::uint64_t steps,
+                            const std::function<bool(const std::uint32_t*)>& visit) {
+  visit_ = &visit;
+  const Match found = search(graph, steps);
+  visit_ = nullptr;
+  return found;
+}
+
+Match Pattern_matcher::search(std::uint32_t graph, std::uint64_t steps) {
   if (order_.size() != pattern_.nodes.size()) return Match::absent;  // not connected
   first_ = database_.first_node(graph);
   end_ = database_.end_node(graph);

@@ -8,6 +8,7 @@
 // "undetermined", never a guess.
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -25,7 +26,14 @@ class Pattern_matcher {
   // `steps`: candidate nodes tried at most.
   Match holds(std::uint32_t graph, std::uint64_t steps);
 
+  // Calls `visit` with every map of the pattern into `graph` (the image of
+  // each position, global node numbers), each once, until it returns true
+  // (found: the visit asked to stop), the maps run out (absent) or the steps
+  // do (undetermined).
+  Match each(std::uint32_t graph, std::uint64_t steps, const std::function<bool(const std::uint32_t*)>& visit);
+
  private:
+  Match search(std::uint32_t graph, std::uint64_t steps);
   bool extend(std::size_t depth);
   bool fits(std::uint32_t position, std::uint32_t node) const;
 
@@ -37,6 +45,7 @@ class Pattern_matcher {
   std::vector<std::uint32_t> image_;   // per position
   std::vector<bool> mapped_;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> label_counts_;  // (node label, positions with it)
+  const std::function<bool(const std::uint32_t*)>* visit_ = nullptr;  // each(): called per map
   std::uint64_t steps_left_ = 0;
   bool out_of_steps_ = false;
   std::uint32_t first_ = 0;

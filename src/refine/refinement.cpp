@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <stdexcept>
 #include <unordered_map>
@@ -22,6 +24,9 @@ namespace {
 constexpr std::uint32_t label_limit = 1u << 24;
 constexpr std::uint32_t node_limit = 4096;
 constexpr std::uint32_t none = 0xffffffffu;
+// Steps of the search for a pattern's own maps in a graph where its parent
+// kept no list.
+constexpr std::uint64_t relist_steps = 100'000;
 
 // One-link extensions of a pattern, packed: kind (2 bits), way (1 bit), the
 // position extended (12 bits), the new node's label or the other position
@@ -76,6 +81,13 @@ struct Occurrences {
   std::vector<std::uint32_t> begin;   // per graph, its first map; one more entry ends the last
   std::vector<std::uint32_t> nodes;
   std::vector<std::uint32_t> unlisted;  // ascending
+  // Of the unlisted graphs, those where the pattern's maps were found again
+  // within the cap (an ancestor had too many there): their maps, as above.
+  // They are counted where unlisted graphs are, so the order in which
+  // extensions are met stays that of matching them.
+  std::vector<std::uint32_t> relisted;  // ascending
+  std::vector<std::uint32_t> relisted_begin;
+  std::vector<std::uint32_t> relisted_nodes;
 
   std::size_t maps() const { return width == 0 ? 0 : nodes.size() / width; }
 };
@@ -153,6 +165,53 @@ class Slot_index {
   std::vector<std::uint64_t> keys_;
   std::vector<std::uint32_t> slots_;
   std::vector<std::size_t> used_;
+};
+
+// Extension keys to slot numbers for one expansion, as a direct table when
+// the pattern's positions and the label alphabets are small enough (as in
+// molecules): grow keys by (position, way, node label, link label), close
+// keys by (position, position, link label), self keys by (position, link
+// label). Cells hold `none` between expansions.
+class Dense_index {
+ public:
+  static constexpr std::size_t max_cells = std::size_t{1} << 20;
+
+  void configure(std::uint32_t n, std::uint32_t node_labels, std::uint32_t link_labels) {
+    n_ = n;
+    node_labels_ = std::max<std::uint32_t>(node_labels, 1);
+    link_labels_ = std::max<std::uint32_t>(link_labels, 1);
+    const std::size_t grow = std::size_t{n} * 2 * node_labels_ * link_labels_;
+    const std::size_t close = std::size_t{n} * n * link_labels_;
+    const std::size_t self = std::size_t{n} * link_labels_;
+    close_at_ = grow;
+    self_at_ = grow + close;
+    const std::size_t total = grow + close + self;
+    active_ = total <= max_cells;
+    if (active_ && cells_.size() < total) cells_.resize(total, none);
+  }
+  bool active() const { return active_; }
+  std::uint32_t& cell(std::uint64_t key) {
+    const std::uint32_t i = position_of(key);
+    const std::uint32_t link = link_of(key);
+    switch (kind_of(key)) {
+      case Kind::grow:
+        return cells_[((std::size_t{i} * 2 + way_of(key)) * node_labels_ + middle_of(key)) * link_labels_ + link];
+      case Kind::close:
+        return cells_[close_at_ + (std::size_t{i} * n_ + middle_of(key)) * link_labels_ + link];
+      case Kind::self:
+        break;
+    }
+    return cells_[self_at_ + std::size_t{i} * link_labels_ + link];
+  }
+
+ private:
+  std::vector<std::uint32_t> cells_;
+  std::uint32_t n_ = 0;
+  std::uint32_t node_labels_ = 1;
+  std::uint32_t link_labels_ = 1;
+  std::size_t close_at_ = 0;
+  std::size_t self_at_ = 0;
+  bool active_ = false;
 };
 
 class Search {
@@ -377,29 +436,31 @@ class Search {
     occ = std::move(kept);
   }
 
-  // Calls emit(key) for every one-link extension the map `image` of
-  // `pattern` (with link table `table`) has in the data.
-  template <class Emit>
-  void extensions(const std::uint32_t* image, std::uint32_t n, const Link_table& table, Emit&& emit) {
+  // Appends to `keys` every one-link extension the map `image` of a pattern
+  // (with link table `table`) has in the data, in a tight loop of its own:
+  // the keys are counted afterwards, per graph.
+  void extensions(const std::uint32_t* image, std::uint32_t n, const Link_table& table,
+                  std::vector<std::uint64_t>& keys) {
     const bool directed = db_.directed();
-    for (std::uint32_t i = 0; i < n; ++i) position_of_[image[i]] = i;
+    const bool grows = n + 1 < node_limit;
+    std::uint32_t* const position = position_of_.data();
+    for (std::uint32_t i = 0; i < n; ++i) position[image[i]] = i;
     for (std::uint32_t i = 0; i < n; ++i) {
       const std::uint32_t x = image[i];
-      for (const Adjacent* a = db_.adjacent_begin(x); a != db_.adjacent_end(x); ++a) {
-        const std::uint32_t j = position_of_[a->node];
+      const Adjacent* const end = db_.adjacent_end(x);
+      for (const Adjacent* a = db_.adjacent_begin(x); a != end; ++a) {
+        const std::uint32_t j = position[a->node];
         if (j != none) {
-          if (directed ? a->way == 0 : i < j) {
-            if (table.at(i, j) == 0) emit(close_key(i, j, a->label));
-          }
-        } else if (n + 1 < node_limit) {
-          emit(grow_key(i, db_.label(a->node), a->label, a->way));
+          if ((directed ? a->way == 0 : i < j) && table.at(i, j) == 0) keys.push_back(close_key(i, j, a->label));
+        } else if (grows) {
+          keys.push_back(grow_key(i, db_.label(a->node), a->label, a->way));
         }
       }
       if (table.at(i, i) == 0) {
-        for (const std::uint32_t* s = db_.self_begin(x); s != db_.self_end(x); ++s) emit(self_key(i, *s));
+        for (const std::uint32_t* s = db_.self_begin(x); s != db_.self_end(x); ++s) keys.push_back(self_key(i, *s));
       }
     }
-    for (std::uint32_t i = 0; i < n; ++i) position_of_[image[i]] = none;
+    for (std::uint32_t i = 0; i < n; ++i) position[image[i]] = none;
   }
 
   // Every extension that could be held in graph g, found from its labels
@@ -440,9 +501,20 @@ class Search {
     const Link_table table(pattern, db_.directed());
     slot_of_.clear();
     used_slots_ = 0;
-    // Slots are reused from one expansion to the next, with their storage.
+    // Extension keys to slots: a direct table over (position, kind, labels)
+    // when it is small enough, else the hash index. Either way a slot is
+    // made in the order its key is first met, so children come out in the
+    // same order. Slots are reused from one expansion to the next, with
+    // their storage.
+    dense_.configure(n, db_.node_label_bound(), db_.link_label_bound());
+    const auto slot_number = [&](std::uint64_t key) -> std::uint32_t {
+      if (!dense_.active()) return slot_of_.find_or_add(key, used_slots_);
+      std::uint32_t& cell = dense_.cell(key);
+      if (cell == none) cell = used_slots_;
+      return cell;
+    };
     const auto slot = [&](std::uint64_t key) -> Slot& {
-      const std::uint32_t at = slot_of_.find_or_add(key, used_slots_);
+      const std::uint32_t at = slot_number(key);
       if (at == used_slots_) {
         if (used_slots_ == slots_.size()) slots_.emplace_back();
         Slot& fresh = slots_[used_slots_++];
@@ -456,18 +528,73 @@ class Search {
     };
     for (std::size_t k = 0; k < occ.graphs.size(); ++k) {
       const std::uint32_t g = occ.graphs[k];
+      keys_met_.clear();
       for (std::uint32_t m = occ.begin[k]; m < occ.begin[k + 1]; ++m) {
-        extensions(occ.nodes.data() + std::size_t{m} * n, n, table, [&](std::uint64_t key) {
-          Slot& s = slot(key);
-          if (s.last_graph != g) {
-            s.last_graph = g;
-            s.listed.push_back(g);
-          }
-        });
+        extensions(occ.nodes.data() + std::size_t{m} * n, n, table, keys_met_);
+      }
+      for (const std::uint64_t key : keys_met_) {
+        Slot& s = slot(key);
+        if (s.last_graph != g) {
+          s.last_graph = g;
+          s.listed.push_back(g);
+        }
       }
     }
+    // A graph without a list: the pattern's maps there are enumerated once
+    // (with a budget of steps) and every extension they show is marked, as
+    // for a list, until each extension the labels allow is seen. What that
+    // leaves open (when the steps ran out) is matched extension by extension.
+    std::unique_ptr<Pattern_matcher> parent_maps;
+    if (!occ.unlisted.empty()) parent_maps = std::make_unique<Pattern_matcher>(db_, pattern);
+    std::vector<std::uint64_t> possible;
+    std::vector<char> seen;
+    std::size_t r = 0;
     for (const std::uint32_t g : occ.unlisted) {
-      for (const std::uint64_t key : possible_extensions(pattern, table, g)) {
+      if (r < occ.relisted.size() && occ.relisted[r] == g) {
+        keys_met_.clear();
+        for (std::uint32_t m = occ.relisted_begin[r]; m < occ.relisted_begin[r + 1]; ++m) {
+          extensions(occ.relisted_nodes.data() + std::size_t{m} * n, n, table, keys_met_);
+        }
+        std::sort(keys_met_.begin(), keys_met_.end());
+        keys_met_.erase(std::unique(keys_met_.begin(), keys_met_.end()), keys_met_.end());
+        for (const std::uint64_t key : keys_met_) slot(key).unlisted.push_back(g);
+        ++r;
+        continue;
+      }
+      possible = possible_extensions(pattern, table, g);
+      seen.assign(possible.size(), 0);
+      std::size_t left = possible.size();
+      // A few times the cap of maps at most: past that, matching each
+      // extension on its own settles the rest sooner.
+      std::uint64_t maps_left = 4 * std::uint64_t{std::max<std::uint32_t>(options_.occurrence_cap, 1)};
+      bool gave_up = false;
+      const std::function<bool(const std::uint32_t*)> visit = [&](const std::uint32_t* image) {
+        if (maps_left-- == 0) {
+          gave_up = true;
+          return true;
+        }
+        keys_met_.clear();
+        extensions(image, n, table, keys_met_);
+        for (const std::uint64_t key : keys_met_) {
+          const auto at = std::lower_bound(possible.begin(), possible.end(), key);
+          if (at == possible.end() || *at != key) continue;  // cannot happen: the labels allow every key met
+          char& mark = seen[static_cast<std::size_t>(at - possible.begin())];
+          if (mark == 0) {
+            mark = 1;
+            --left;
+          }
+        }
+        return left == 0;
+      };
+      Match all = left == 0 ? Match::absent : parent_maps->each(g, options_.match_steps, visit);
+      if (gave_up) all = Match::undetermined;
+      for (std::size_t k = 0; k < possible.size(); ++k) {
+        const std::uint64_t key = possible[k];
+        if (seen[k] != 0) {
+          slot(key).unlisted.push_back(g);
+          continue;
+        }
+        if (all != Match::undetermined) continue;  // every map was seen: absent
         const Refine_pattern child = extended(pattern, key);
         Pattern_matcher matcher(db_, child);
         switch (matcher.holds(g, options_.match_steps)) {
@@ -483,6 +610,9 @@ class Search {
         }
       }
     }
+    if (dense_.active()) {
+      for (std::uint32_t k = 0; k < used_slots_; ++k) dense_.cell(slots_[k].key) = none;
+    }
     std::vector<Child> children;
     for (std::uint32_t k = 0; k < used_slots_; ++k) {
       Slot& s = slots_[k];
@@ -492,8 +622,8 @@ class Search {
       child.key = s.key;
       child.pattern = extended(pattern, s.key);
       if (!first_met(child, s.listed, s.unlisted)) continue;
-      child.listed = s.listed;
-      child.unlisted = s.unlisted;
+      child.listed = std::move(s.listed);
+      child.unlisted = std::move(s.unlisted);
       children.push_back(std::move(child));
     }
     sort_best_first(children);
@@ -505,56 +635,99 @@ class Search {
     const Occurrences& parent = level.occurrences;
     const std::uint32_t n = parent.width;
     const std::uint64_t key = child.key;
-    const Kind kind = kind_of(key);
-    const std::uint32_t i = position_of(key);
-    const std::uint32_t middle = middle_of(key);
-    const std::uint32_t link = link_of(key);
-    const std::uint32_t way = way_of(key);
+    const std::uint32_t limit = std::max<std::uint32_t>(options_.occurrence_cap, 1);
     Occurrences& occ = child.occurrences;
-    occ.width = kind == Kind::grow ? n + 1 : n;
-    occ.unlisted = child.unlisted;
+    occ.width = kind_of(key) == Kind::grow ? n + 1 : n;
     std::size_t k = 0;
     for (const std::uint32_t g : child.listed) {
       while (parent.graphs[k] != g) ++k;
       const std::size_t first = occ.nodes.size();
-      occ.graphs.push_back(g);
-      occ.begin.push_back(static_cast<std::uint32_t>(occ.maps()));
-      for (std::uint32_t m = parent.begin[k]; m < parent.begin[k + 1]; ++m) {
-        const std::uint32_t* image = parent.nodes.data() + std::size_t{m} * n;
-        switch (kind) {
-          case Kind::grow: {
-            const std::uint32_t x = image[i];
-            for (const Adjacent* a = db_.adjacent_begin(x); a != db_.adjacent_end(x); ++a) {
-              if (a->label != link || a->way != way || db_.label(a->node) != middle) continue;
-              if (std::find(image, image + n, a->node) != image + n) continue;  // rare: labels matched
-              occ.nodes.insert(occ.nodes.end(), image, image + n);
-              occ.nodes.push_back(a->node);
-            }
-            break;
-          }
-          case Kind::close:
-            if (db_.has_link(image[i], image[middle], link)) occ.nodes.insert(occ.nodes.end(), image, image + n);
-            break;
-          case Kind::self:
-            if (db_.has_self(image[i], link)) occ.nodes.insert(occ.nodes.end(), image, image + n);
-            break;
-        }
-      }
-      if ((occ.nodes.size() - first) / occ.width > std::max<std::uint32_t>(options_.occurrence_cap, 1)) {
+      derive(parent.nodes, parent.begin[k], parent.begin[k + 1], n, key, occ.nodes);
+      if ((occ.nodes.size() - first) / occ.width > limit) {
         occ.nodes.resize(first);
-        occ.graphs.pop_back();
-        occ.begin.pop_back();
         occ.unlisted.push_back(g);
         ++result_.capped;
+        continue;
       }
+      occ.graphs.push_back(g);
+      occ.begin.push_back(static_cast<std::uint32_t>((first) / occ.width));
     }
     occ.begin.push_back(static_cast<std::uint32_t>(occ.maps()));
+    // The graphs without the parent's list: from the parent's maps found
+    // again, or else by enumerating the child's own maps (a small budget),
+    // kept when they are within the cap.
+    std::unique_ptr<Pattern_matcher> own_maps;
+    std::size_t r = 0;
+    for (const std::uint32_t g : child.unlisted) {
+      occ.unlisted.push_back(g);
+      const std::size_t first = occ.relisted_nodes.size();
+      bool kept = false;
+      while (r < parent.relisted.size() && parent.relisted[r] < g) ++r;
+      if (r < parent.relisted.size() && parent.relisted[r] == g) {
+        derive(parent.relisted_nodes, parent.relisted_begin[r], parent.relisted_begin[r + 1], n, key,
+               occ.relisted_nodes);
+        kept = (occ.relisted_nodes.size() - first) / occ.width <= limit;
+      } else {
+        if (!own_maps) own_maps = std::make_unique<Pattern_matcher>(db_, child.pattern);
+        std::uint32_t count = 0;
+        bool over = false;
+        const std::function<bool(const std::uint32_t*)> keep = [&](const std::uint32_t* image) {
+          if (count == limit) {
+            over = true;
+            return true;
+          }
+          occ.relisted_nodes.insert(occ.relisted_nodes.end(), image, image + occ.width);
+          ++count;
+          return false;
+        };
+        const Match all = own_maps->each(g, std::min<std::uint64_t>(options_.match_steps, relist_steps), keep);
+        kept = all == Match::absent && !over && count > 0;
+      }
+      if (!kept) {
+        occ.relisted_nodes.resize(first);
+        continue;
+      }
+      occ.relisted.push_back(g);
+      occ.relisted_begin.push_back(static_cast<std::uint32_t>(first / occ.width));
+    }
+    occ.relisted_begin.push_back(static_cast<std::uint32_t>(occ.relisted_nodes.size() / occ.width));
     std::sort(occ.unlisted.begin(), occ.unlisted.end());
     child.materialized = true;
     child.listed.clear();
     child.listed.shrink_to_fit();
     child.unlisted.clear();
     child.unlisted.shrink_to_fit();
+  }
+
+  // Appends to `out` the maps of the extension `key` of a pattern with n
+  // positions that extend its maps [from, to) in `nodes`.
+  void derive(const std::vector<std::uint32_t>& nodes, std::uint32_t from, std::uint32_t to, std::uint32_t n,
+              std::uint64_t key, std::vector<std::uint32_t>& out) const {
+    const std::uint32_t i = position_of(key);
+    const std::uint32_t middle = middle_of(key);
+    const std::uint32_t link = link_of(key);
+    const std::uint32_t way = way_of(key);
+    for (std::uint32_t m = from; m < to; ++m) {
+      const std::uint32_t* image = nodes.data() + std::size_t{m} * n;
+      switch (kind_of(key)) {
+        case Kind::grow: {
+          const std::uint32_t x = image[i];
+          for (const Adjacent* a = db_.adjacent_begin(x); a != db_.adjacent_end(x); ++a) {
+            if (a->label != link || a->way != way || db_.label(a->node) != middle) continue;
+            if (std::find(image, image + n, a->node) != image + n) continue;  // rare: labels matched
+            out.insert(out.end(), image, image + n);
+            out.push_back(a->node);
+          }
+          break;
+        }
+        case Kind::close:
+          if (db_.has_link(image[i], image[middle], link)) out.insert(out.end(), image, image + n);
+          break;
+        case Kind::self:
+          if (db_.has_self(image[i], link)) out.insert(out.end(), image, image + n);
+          break;
+      }
+    }
   }
 
   const Refine_database& db_;
@@ -569,6 +742,8 @@ class Search {
   std::vector<Refined_pattern> top_;
   Refine_result result_;
   Slot_index slot_of_;
+  Dense_index dense_;
+  std::vector<std::uint64_t> keys_met_;  // the extension keys of one graph's maps, in order
   std::vector<Slot> slots_;
   std::uint32_t used_slots_ = 0;
   std::vector<std::uint32_t> counts_;

@@ -252,12 +252,17 @@ TEST_P(Refinement_against_brute_force, best_k_equal_the_exhaustive_best_k) {
           expect_matches(full, all, *f, totals, min_support, k, directed, what + " unpruned");
           EXPECT_LE(pruned.expanded, full.expanded) << what;
 
-          // Lists of at most one occurrence: most containment is decided by matching.
+          // Lists of at most one or two occurrences: most containment is
+          // decided by enumerating a pattern's maps in the graph, or matching
+          // each extension, and lists are found again further down.
           options.prune = true;
-          options.occurrence_cap = 1;
-          const Refine_result capped = refine(db, {}, *f, options);
-          EXPECT_TRUE(capped.proven) << what;
-          expect_matches(capped, all, *f, totals, min_support, k, directed, what + " capped");
+          for (const std::uint32_t cap : {1u, 2u}) {
+            options.occurrence_cap = cap;
+            const Refine_result capped = refine(db, {}, *f, options);
+            EXPECT_TRUE(capped.proven) << what << " cap " << cap;
+            expect_matches(capped, all, *f, totals, min_support, k, directed,
+                           what + " capped at " + std::to_string(cap));
+          }
         }
       }
     }
