@@ -96,7 +96,9 @@ def match(patterns, graphs, node_label="label", edge_label="label", threads=None
             args += ["-f", ",".join(os.path.abspath(os.fsdecode(g)) for g in graphs)]
         elif kind == "molecules":
             _graphs.write_sdf(os.path.join(folder, "graphs.sdf"), graphs)
-            args += ["--molecules", os.path.join(folder, "graphs.sdf")]
+            # RDKit read these molecules: one Open Babel cannot read is an
+            # error, not a row of empty cells.
+            args += ["--molecules", os.path.join(folder, "graphs.sdf"), "--strict"]
             args += _reading_options(patterns)
         else:
             present = [p for p, g in enumerate(graphs) if g.number_of_nodes() > 0]

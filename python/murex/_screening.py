@@ -158,7 +158,7 @@ def _patterns_json(patterns):
 
 
 def screen(patterns, files, out, client=None, chunk_size=10000, molecules=None, format=None,
-           keep_hydrogens=None, threads=1, partitioned=False, max_pending=None):
+           keep_hydrogens=None, threads=1, partitioned=False, max_pending=None, strict=False):
     """Writes the 0/1 containment matrix of `patterns` in the graphs of
     `files` (murex-match's CSV) to `out`, and returns the number of rows.
 
@@ -178,9 +178,11 @@ def screen(patterns, files, out, client=None, chunk_size=10000, molecules=None, 
     nor the matrix has to fit in memory; without one they are matched here,
     one after another. `out` is a CSV file, identical byte for byte to one
     murex-match run over the same files; with `partitioned`, a folder of
-    part-00000.csv, ... (each with the header, in input order). An error of
-    murex-match raises MurexError naming the library's file and line, and
-    leaves no output behind.
+    part-00000.csv, ... (each with the header, in input order). A molecule
+    that cannot be read keeps its row with every pattern cell empty, as in
+    murex-match; with `strict` (murex-match --strict) it is an error. An
+    error of murex-match raises MurexError naming the library's file and
+    line, and leaves no output behind.
     """
     if isinstance(files, (str, os.PathLike)):
         files = [files]
@@ -200,6 +202,8 @@ def screen(patterns, files, out, client=None, chunk_size=10000, molecules=None, 
             options += ["--format", format]
         if keep_hydrogens:
             options.append("--keep-hydrogens")
+        if strict:
+            options.append("--strict")
     if threads and threads != 1:
         options += ["-j", str(int(threads))]
 

@@ -123,7 +123,18 @@ def test_a_bad_record_names_the_library_line_and_leaves_nothing(cluster, molecul
     out = work / "screened.csv"
     for client in (cluster, None):
         with pytest.raises(murex.MurexError) as failure:
-            murex.screen(molecule_patterns, [library], out, client=client, chunk_size=2)
+            murex.screen(molecule_patterns, [library], out, client=client, chunk_size=2, strict=True)
         assert f"{library}:5:" in str(failure.value)
         assert "chunk" not in str(failure.value)
         assert os.listdir(work) == ["library.smi"]
+
+
+def test_an_unreadable_record_keeps_an_empty_row_as_in_one_run(cluster, molecule_patterns, work):
+    library = work / "library.smi"
+    library.write_text("CC a\nCCO b\nCCC c\nCCCC d\nC1CC e\nCO f\n")
+    out = work / "screened.csv"
+    expected = one_run(molecule_patterns, [str(library)], work, molecules=True)
+    assert murex.screen(molecule_patterns, [library], out, client=cluster, chunk_size=2) == 6
+    assert read(out) == expected
+    row = expected.split(b"\r\n")[5]
+    assert row.startswith(str(library).encode() + b",5,,") and set(row.split(b",")[3:]) == {b""}

@@ -11,7 +11,7 @@ namespace murex::match {
 const char* match_usage() {
   return "usage: murex-match PATTERNS_JSON (-f DATA_FILE,... | --molecules FILE,...) [--format EXT]\n"
          "                   [--keep-hydrogens] [--charges] [--largest-fragment] [--normalise]\n"
-         "                   [--skip-bad [--rejects FILE]] [-o OUT_CSV] [-j THREADS]\n"
+         "                   [--strict | --rejects FILE] [-o OUT_CSV] [-j THREADS]\n"
          "                   [--exact-budget STEPS]\n"
          "\n"
          "Applies the patterns of a finished run (the patterns.json murex-report wrote) to graphs,\n"
@@ -32,11 +32,12 @@ const char* match_usage() {
          "                     When patterns.json records how the run read its molecules\n"
          "                     (\"typing\", from murex-convert's typing.tsv), these four come\n"
          "                     from it, and an option the run did not use is an error\n"
-         "  --skip-bad         skip molecules that cannot be read (a bad SMILES, a broken SDF\n"
-         "                     record) instead of stopping: the other rows keep their numbers\n"
-         "                     in the file, and the skipped ones are counted on standard error\n"
-         "  --rejects FILE     with --skip-bad: list each skipped record (file, number, line,\n"
-         "                     first line, reason) in this tab-separated file\n"
+         "  --strict           stop at the first molecule that cannot be read (a bad SMILES, a\n"
+         "                     broken SDF record). Without it such a molecule keeps its row,\n"
+         "                     with every pattern cell empty (unreadable), so that rows align\n"
+         "                     with the input, and the skipped ones are counted on standard error\n"
+         "  --rejects FILE     list each unreadable record (file, number, line, first line,\n"
+         "                     reason) in this tab-separated file\n"
          "  -o FILE            the CSV file to write (default: standard output), replaced whole\n"
          "                     when the run ends well; it may not be one of the input files\n"
          "  -j THREADS         threads for the matching (default: every core)\n"
@@ -84,8 +85,8 @@ Match_options parse_match_options(const std::vector<std::string>& args) {
       options.largest_fragment = true;
     } else if (arg == "--normalise") {
       options.normalise = true;
-    } else if (arg == "--skip-bad") {
-      options.skip_bad = true;
+    } else if (arg == "--strict") {
+      options.strict = true;
     } else if (arg == "--rejects") {
       options.rejects_file = value();
       if (options.rejects_file->empty()) throw std::invalid_argument("--rejects: empty file name");
@@ -120,9 +121,12 @@ Match_options parse_match_options(const std::vector<std::string>& args) {
       if (given) throw std::invalid_argument(std::string(name) + " applies to molecule files (--molecules) only");
     }
   }
-  if (options.rejects_file && !options.skip_bad) throw std::invalid_argument("--rejects needs --skip-bad");
-  if (options.skip_bad && options.molecule_files.empty()) {
-    throw std::invalid_argument("--skip-bad applies to molecule files (--molecules) only");
+  if (options.rejects_file && options.strict) {
+    throw std::invalid_argument("--rejects lists the records left unread, and --strict leaves none: give one of them");
+  }
+  if ((options.strict || options.rejects_file) && options.molecule_files.empty()) {
+    throw std::invalid_argument(std::string(options.strict ? "--strict" : "--rejects") +
+                                " applies to molecule files (--molecules) only");
   }
   return options;
 }

@@ -3,7 +3,7 @@
 //
 //   murex-match PATTERNS_JSON (-f DATA_FILE,... | --molecules FILE,...)
 //               [--format EXT] [--keep-hydrogens] [--charges] [--largest-fragment]
-//               [--normalise] [--skip-bad [--rejects FILE]] [-o OUT_CSV] [-j THREADS] [-h]
+//               [--normalise] [--strict | --rejects FILE] [-o OUT_CSV] [-j THREADS] [-h]
 
 #include <cstdint>
 #include <optional>
@@ -25,8 +25,8 @@ struct Match_options {
   std::optional<std::string> out_file;  // default: standard output
   unsigned threads = 0;                 // 0: every core
   std::uint64_t exact_budget = 0;       // steps per pattern and graph; 0: no budget
-  bool skip_bad = false;                // molecule files: skip records that cannot be read
-  std::optional<std::string> rejects_file;  // with skip_bad: where the skipped records are listed
+  bool strict = false;  // molecule files: stop at a record that cannot be read (else: an empty row)
+  std::optional<std::string> rejects_file;  // where the records left unread are listed
 };
 
 // Throws std::invalid_argument with a one-line reason on a bad command line.

@@ -1,8 +1,10 @@
 #include "match/match_program.h"
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -144,10 +146,15 @@ class Block_matcher {
   // `number`: the graph's position in its file (0: the one after the last).
   void add(const report::Labelled_graph& graph, const std::string& source_id, std::size_t number = 0) {
     graphs_.push_back(report::flat_graph_of(graph, ids_, patterns_.directed));
-    sources_.push_back(source_id);
-    numbers_.push_back(number == 0 ? number_ + numbers_.size() + 1 : number);
-    nodes_ += graph.nodes.size();
-    if (graphs_.size() >= kGraphsPerBlock || nodes_ >= kNodesPerBlock) flush();
+    readable_.push_back(true);
+    add_row(graph.nodes.size(), source_id, number);
+  }
+
+  // A record that could not be read keeps its row, every pattern cell empty.
+  void add_unreadable(std::size_t number) {
+    graphs_.push_back(report::flat_graph_of(report::Labelled_graph{}, ids_, patterns_.directed));
+    readable_.push_back(false);
+    add_row(0, "", number);
   }
 
   void finish() {
@@ -160,6 +167,13 @@ class Block_matcher {
   std::size_t rows() const { return rows_; }
 
  private:
+  void add_row(std::size_t nodes, const std::string& source_id, std::size_t number) {
+    sources_.push_back(source_id);
+    numbers_.push_back(number == 0 ? number_ + numbers_.size() + 1 : number);
+    nodes_ += nodes;
+    if (graphs_.size() >= kGraphsPerBlock || nodes_ >= kNodesPerBlock) flush();
+  }
+
   void flush() {
     if (graphs_.empty()) return;
     if (!matcher_) {
@@ -191,7 +205,7 @@ class Block_matcher {
       if (!sources_[g].empty()) text += report::csv_field(sources_[g]);
       for (std::size_t p = 0; p < width; ++p) {
         text += ',';
-        if (cells[g * width + p] != ' ') text += cells[g * width + p];
+        if (readable_[g] && cells[g * width + p] != ' ') text += cells[g * width + p];
       }
       text += "\r\n";
     }
@@ -199,6 +213,7 @@ class Block_matcher {
     text.clear();
     rows_ += count;
     graphs_.clear();
+    readable_.clear();
     sources_.clear();
     number_ = numbers_.back();
     numbers_.clear();
@@ -213,6 +228,7 @@ class Block_matcher {
   report::Progress_report progress_;
   std::unique_ptr<report::Pattern_matcher> matcher_;
   std::vector<report::Flat_graph> graphs_;
+  std::vector<bool> readable_;
   std::vector<std::string> sources_;
   std::vector<std::size_t> numbers_;
   std::size_t nodes_ = 0;
@@ -233,7 +249,7 @@ void match_data_file(const std::string& path, Block_matcher& blocks) {
   while (reader.next(graph)) blocks.add(graph, "");
 }
 
-// The records skipped with --skip-bad: counted per file, listed in the
+// The records that could not be read: counted per file, listed in the
 // rejects file when one is asked for.
 class Rejects {
  public:
@@ -276,12 +292,26 @@ void match_molecule_file(const Match_options& options, const convert::Molecule_t
   convert::Gz_istream in(path);
   convert::Data_file_writer labels(path, warn);
   blocks.start_file(path);
+  // A record that cannot be read keeps its row (unless --strict): the
+  // reader reports a block's bad records before it hands over the block's
+  // molecules, so each waits here for the molecules before it.
   const std::size_t skipped_before = rejects.count();
+  std::deque<std::size_t> unreadable;
+  const auto rows_before = [&](std::size_t number) {
+    while (!unreadable.empty() && unreadable.front() < number) {
+      blocks.add_unreadable(unreadable.front());
+      unreadable.pop_front();
+    }
+  };
   const std::size_t records = convert::read_molecule_blocks(
-      in, path, read_options, options.skip_bad, Block_matcher::kGraphsPerBlock, warn,
-      [&](const convert::Rejected_record& rejected) { rejects.add(rejected); },
+      in, path, read_options, !options.strict, Block_matcher::kGraphsPerBlock, warn,
+      [&](const convert::Rejected_record& rejected) {
+        rejects.add(rejected);
+        unreadable.push_back(rejected.number);
+      },
       [&](std::vector<convert::Converted_graph>& molecules) {
         for (const convert::Converted_graph& molecule : molecules) {
+          rows_before(molecule.source_index);
           report::Labelled_graph graph;
           for (const std::string& label : molecule.nodes) graph.nodes.push_back(labels.node_label(label));
           for (const convert::Converted_link& link : molecule.links) {
@@ -291,10 +321,12 @@ void match_molecule_file(const Match_options& options, const convert::Molecule_t
           blocks.add(graph, molecule.source_id, molecule.source_index);
         }
       });
+  rows_before(std::numeric_limits<std::size_t>::max());
   in.check_read();
-  if (options.skip_bad) {
-    err << "murex-match: " << path << ": skipped " << rejects.count() - skipped_before << " of " << records
-        << " molecule records that cannot be read\n";
+  const std::size_t skipped = rejects.count() - skipped_before;
+  if (skipped > 0) {
+    err << "murex-match: " << path << ": " << skipped << " of " << records
+        << " molecule records cannot be read; their rows have every pattern cell empty\n";
   }
 }
 

@@ -1,5 +1,5 @@
 // murex-match on molecule files read a block at a time: bad records with
-// and without --skip-bad, gzipped files read as they are, and files of more
+// and without --strict, gzipped files read as they are, and files of more
 // molecules than a block giving the same rows as the whole file would.
 
 #include <zlib.h>
@@ -58,8 +58,8 @@ struct Bad_file_case {
   const char* name;
   const char* file;
   std::string text;
-  std::string error;     // without --skip-bad, after "<file>:"
-  std::string rows;      // with --skip-bad: "number,source_id,cells" per row
+  std::string error;     // with --strict, after "<file>:"
+  std::string rows;      // without: "number,source_id,cells" per row
   std::string rejects;   // the rejects file after its header, "<file>" for the file's name
 };
 
@@ -69,13 +69,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Bad_records,
     ::testing::Values(
         Bad_file_case{"invalid_smiles", "m.smi", "CN a\n\nC%%x b\nO c\n", "3: molecule 2 cannot be read",
-                      "1,a,1,0\n3,c,0,1\n", "<file>\t2\t3\tC%%x b\tmolecule 2 cannot be read"},
+                      "1,a,1,0\n2,,,\n3,c,0,1\n", "<file>\t2\t3\tC%%x b\tmolecule 2 cannot be read"},
         Bad_file_case{"sdf_without_m_end", "m.sdf", ethanol("one") + ethanol("two", false) + ethanol("three"),
                       "12: molecule 2 (the record from line 12) has no \"M  END\" line before its \"$$$$\" line 21",
-                      "1,one,0,1\n3,three,0,1\n", "<file>\t2\t12\ttwo\tmolecule 2 (the record from line 12) has no \"M  END\""},
+                      "1,one,0,1\n2,,,\n3,three,0,1\n", "<file>\t2\t12\ttwo\tmolecule 2 (the record from line 12) has no \"M  END\""},
         Bad_file_case{"gzipped_smiles", "m.smi.gz", "CN a\nC%%x b\nO c\n", "2: molecule 2 cannot be read",
-                      "1,a,1,0\n3,c,0,1\n", "<file>\t2\t2\tC%%x b\tmolecule 2 cannot be read"}),
+                      "1,a,1,0\n2,,,\n3,c,0,1\n", "<file>\t2\t2\tC%%x b\tmolecule 2 cannot be read"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// murex-match's block size, in graphs.
+constexpr std::size_t Block_matcher_rows = 2000;
 
 std::string crlf(const std::string& rows, const std::string& file) {
   std::string out;
@@ -85,7 +88,7 @@ std::string crlf(const std::string& rows, const std::string& file) {
   return out;
 }
 
-TEST_P(Bad_records, StopTheRunOrAreSkippedWithSkipBad) {
+TEST_P(Bad_records, KeepAnEmptyRowOrStopTheRunWithStrict) {
   const Bad_file_case& c = GetParam();
   Scratch_dir dir;
   dir.write("p.json", patterns);
@@ -94,16 +97,16 @@ TEST_P(Bad_records, StopTheRunOrAreSkippedWithSkipBad) {
   else dir.write(c.file, c.text);
   const std::string p = (dir.path() / "p.json").string();
 
-  const auto strict = run({p, "--molecules", file.string()});
+  const auto strict = run({p, "--molecules", file.string(), "--strict"});
   EXPECT_EQ(strict.status, 1);
   const std::string expected_error = "murex-match: error: " + file.string() + ":" + c.error;
   EXPECT_EQ(strict.err.substr(0, expected_error.size()), expected_error) << strict.err;
 
   const fs::path rejects = dir.path() / "rejects.tsv";
-  const auto lenient = run({p, "--molecules", file.string(), "--skip-bad", "--rejects", rejects.string()});
+  const auto lenient = run({p, "--molecules", file.string(), "--rejects", rejects.string()});
   ASSERT_EQ(lenient.status, 0) << lenient.err;
   EXPECT_EQ(lenient.out, "file,graph_number,source_id,pattern_1,pattern_2\r\n" + crlf(c.rows, file.string()));
-  EXPECT_NE(lenient.err.find(file.string() + ": skipped 1 of 3 molecule records that cannot be read"),
+  EXPECT_NE(lenient.err.find(file.string() + ": 1 of 3 molecule records cannot be read; their rows have every pattern cell empty"),
             std::string::npos)
       << lenient.err;
   std::string expected_rejects = c.rejects;
@@ -113,24 +116,50 @@ TEST_P(Bad_records, StopTheRunOrAreSkippedWithSkipBad) {
   EXPECT_EQ(written.substr(written.find('\n') + 1, expected_rejects.size()), expected_rejects) << written;
 }
 
-TEST(Skip_bad, NeedsMoleculeFilesAndRejectsNeedsSkipBad) {
+TEST(Unreadable_records, StrictAndRejectsNeedMoleculeFilesAndEachOther) {
   Scratch_dir dir;
   dir.write("p.json", patterns);
   dir.write("a.txt", "1 O\n");
   const std::string p = (dir.path() / "p.json").string();
-  EXPECT_EQ(run({p, "-f", (dir.path() / "a.txt").string(), "--skip-bad"}).err,
-            "murex-match: --skip-bad applies to molecule files (--molecules) only (murex-match -h shows the usage)\n");
-  EXPECT_EQ(run({p, "--molecules", "m.smi", "--rejects", "r.tsv"}).err,
-            "murex-match: --rejects needs --skip-bad (murex-match -h shows the usage)\n");
+  EXPECT_EQ(run({p, "-f", (dir.path() / "a.txt").string(), "--strict"}).err,
+            "murex-match: --strict applies to molecule files (--molecules) only (murex-match -h shows the usage)\n");
+  EXPECT_EQ(run({p, "-f", (dir.path() / "a.txt").string(), "--rejects", "r.tsv"}).err,
+            "murex-match: --rejects applies to molecule files (--molecules) only (murex-match -h shows the usage)\n");
+  EXPECT_EQ(run({p, "--molecules", "m.smi", "--strict", "--rejects", "r.tsv"}).err,
+            "murex-match: --rejects lists the records left unread, and --strict leaves none: give one of them "
+            "(murex-match -h shows the usage)\n");
   dir.write("m.smi", "CN a\n");
   const std::string m = (dir.path() / "m.smi").string();
-  EXPECT_EQ(run({p, "--molecules", m, "--skip-bad", "--rejects", m}).err,
+  EXPECT_EQ(run({p, "--molecules", m, "--rejects", m}).err,
             "murex-match: error: " + m + ": is the molecule file " + m +
                 ", an input of this run: give --rejects another file\n");
   const std::string out = (dir.path() / "out.csv").string();
-  EXPECT_EQ(run({p, "--molecules", m, "--skip-bad", "--rejects", out, "-o", out}).err,
+  EXPECT_EQ(run({p, "--molecules", m, "--rejects", out, "-o", out}).err,
             "murex-match: error: " + out + ": is the -o file too: give --rejects another file\n");
   EXPECT_EQ(murex::test::read_file(m), "CN a\n");
+}
+
+TEST(Unreadable_records, KeepTheirPlaceAcrossBlocksAndAtTheEnd) {
+  // Bad records at the start, at a block's edge and last: every row stays
+  // where its record is.
+  Scratch_dir dir;
+  dir.write("p.json", patterns);
+  std::string text = "C%%x bad\n";
+  std::string expected = "1,,,\n";
+  const std::size_t count = 2 * Block_matcher_rows + 3;
+  for (std::size_t k = 2; k <= count; ++k) {
+    const bool bad = k == Block_matcher_rows || k == Block_matcher_rows + 1 || k == count;
+    text += bad ? "C%%x m" + std::to_string(k) + "\n" : "CN m" + std::to_string(k) + "\n";
+    expected += std::to_string(k) + (bad ? ",,," : ",m" + std::to_string(k) + ",1,0") + "\n";
+  }
+  dir.write("m.smi", text);
+  const std::string m = (dir.path() / "m.smi").string();
+  const auto lenient = run({(dir.path() / "p.json").string(), "--molecules", m});
+  ASSERT_EQ(lenient.status, 0) << lenient.err;
+  EXPECT_EQ(lenient.out, "file,graph_number,source_id,pattern_1,pattern_2\r\n" + crlf(expected, m));
+  EXPECT_NE(lenient.err.find(m + ": 4 of " + std::to_string(count) + " molecule records cannot be read"),
+            std::string::npos)
+      << lenient.err;
 }
 
 // More molecules than one block, plain and gzipped: the rows of the whole
@@ -169,7 +198,7 @@ TEST(Molecule_stream, ManyMoleculesKeepTheirRowsAcrossBlocks) {
 
   dir.write("bad.smi", text + "C%%x late\n");
   const std::string bad = (dir.path() / "bad.smi").string();
-  const auto failed = run({p, "--molecules", bad});
+  const auto failed = run({p, "--molecules", bad, "--strict"});
   EXPECT_EQ(failed.status, 1);
   EXPECT_EQ(failed.err.substr(0, failed.err.find(" cannot")),
             "murex-match: error: " + bad + ":4505: molecule 4501");
