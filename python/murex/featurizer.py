@@ -6,7 +6,7 @@ import numpy as np
 from sklearn.base import BaseEstimator, TransformerMixin
 
 from ._matching import match
-from ._mining import check_settings, run_mining
+from ._mining import check_refinement, check_settings, run_mining
 from ._params import Checker
 
 
@@ -24,7 +24,11 @@ class PatternFeaturizer(TransformerMixin, BaseEstimator):
     then the lowest number). `max_patterns` keeps only the best so many of
     those by exact score (None: all).
     `link_weights` ({link label: weight}) is needed by the *_regarding_link
-    chunk functions. `verbose` > 0 reports each stage with its elapsed time,
+    chunk functions. `charges`, `largest_fragment` and `normalise` read
+    molecules as murex.mine does (and transform reads them the same way).
+    `refine` (a minimum support, as in murex.mine) adds the best connected
+    patterns of that support as columns too (`refine_top` of them, within
+    `refine_budget` seconds). `verbose` > 0 reports each stage with its elapsed time,
     and the programs' own progress, on standard error.
 
     When no pattern passes the thresholds, fitting warns and the features are
@@ -34,7 +38,8 @@ class PatternFeaturizer(TransformerMixin, BaseEstimator):
     def __init__(self, chunk_function="frequency", chunk_threshold=0.1, good_pair_function="info_gain",
                  good_pair_threshold=0.0, beam=5, induced=False, dummy_labels=False, keep_hydrogens=False,
                  node_label="label", edge_label="label", max_patterns=None, threads=None, link_weights=None,
-                 verbose=0):
+                 verbose=0, charges=False, largest_fragment=False, normalise=False, refine=None, refine_top=20,
+                 refine_budget=600):
         self.chunk_function = chunk_function
         self.chunk_threshold = chunk_threshold
         self.good_pair_function = good_pair_function
@@ -49,13 +54,21 @@ class PatternFeaturizer(TransformerMixin, BaseEstimator):
         self.threads = threads
         self.link_weights = link_weights
         self.verbose = verbose
+        self.charges = charges
+        self.largest_fragment = largest_fragment
+        self.normalise = normalise
+        self.refine = refine
+        self.refine_top = refine_top
+        self.refine_budget = refine_budget
 
     def _mine(self, X, y):
         check = Checker(type(self).__name__)
         settings = check_settings(check, self.chunk_function, self.chunk_threshold, self.good_pair_function,
                                   self.good_pair_threshold, self.beam, None, self.induced, self.dummy_labels,
                                   self.link_weights, self.keep_hydrogens, self.node_label, self.edge_label,
-                                  self.threads, False, self.verbose)
+                                  self.threads, False, self.verbose, self.charges, self.largest_fragment,
+                                  self.normalise)
+        settings.update(check_refinement(check, self.refine, self.refine_top, self.refine_budget, None))
         max_patterns = check.integer("max_patterns", self.max_patterns, 1, none=True)
         if y is None:
             raise ValueError(f"{type(self).__name__} needs the class labels y to fit")

@@ -132,3 +132,16 @@ def test_verbose_reports_stages_and_the_programs_progress(mutag, capfd):
     assert re.search(r"\[PatternFeaturizer\] murex: .*: done in \d+\.\d s \(total \d+\.\d s\)", err)
     assert "[PatternFeaturizer] murex-report: exact support: done in" in err
     assert "Read data End" in err  # murex's own progress, passed through
+
+
+def test_molecule_typing_and_refinement_reach_the_columns():
+    salts = ["C[NH3+].[Cl-]", "CC[NH3+].[Cl-]", "CCC[NH3+].[Br-]", "NCCO.[Na+].[Cl-]"]
+    neutral = ["CN", "CCN", "CCCO", "CCO"]
+    featurizer = murex.PatternFeaturizer(beam=2, charges=True, largest_fragment=True, refine=2, refine_top=3)
+    X = featurizer.fit_transform(salts + neutral, ["salt"] * 4 + ["neutral"] * 4)
+    labels = {label for p in featurizer.patterns_ for label in p.nodes}
+    assert "N+" in labels and not labels & {"Cl-", "Br-", "Na+"}
+    # The refinement ran over the columns' run, and proves its best among them.
+    refinement = featurizer.patterns_.refinement
+    assert refinement["proven"] and refinement["k"] == 3 and refinement["min_support"] == 2
+    assert np.array_equal(featurizer.transform(salts + neutral), X)
