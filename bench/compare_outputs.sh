@@ -5,6 +5,7 @@
 # initial_status.out (date line aside) and timelog.out (times aside).
 #
 #   bash bench/compare_outputs.sh [REF] [--beams "1 5"] [--datasets "MUTAG PTC_MR ..."] [--timeout S]
+#                                 [--ref-bin DIR] [--new-bin DIR]
 #
 # REF defaults to origin/main if it exists, else HEAD. Both builds are Release
 # builds in build-compare/ (the earlier commit is checked out there with
@@ -14,7 +15,9 @@
 # Chemical_340 can be named too. `#CEVALFUNC frequency 0.1`, `#GEVALFUNC
 # info_gain 0.0`. A run of the earlier build that exceeds the timeout
 # (default 600 s) is reported and not compared. Exit status 1 when any
-# output differs.
+# output differs. --ref-bin and --new-bin name folders that already hold
+# built programs (murex, and murex-convert for the new side) instead of
+# building either side.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -22,11 +25,15 @@ ref=""
 beams="1 5"
 datasets="MUTAG PTC_MR NCI1 NCI109 Mutagenicity AIDS"
 limit=600
+ref_bin=""
+new_bin=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --beams) beams=$2; shift 2 ;;
     --datasets) datasets=$2; shift 2 ;;
     --timeout) limit=$2; shift 2 ;;
+    --ref-bin) ref_bin=$(cd "$2" && pwd); shift 2 ;;
+    --new-bin) new_bin=$(cd "$2" && pwd); shift 2 ;;
     *) ref=$1; shift ;;
   esac
 done
@@ -41,25 +48,31 @@ fi
 
 work=build-compare
 mkdir -p "$work"
-echo "== building the working tree"
-cmake -S . -B "$work/new" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMUREX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$work/new" -j "$(nproc)" --target murex murex-convert >/dev/null
-echo "== building $ref ($(git rev-parse --short "$ref"))"
-rm -rf "$work/ref-src"
-git worktree prune
-git worktree add -q --detach "$work/ref-src" "$ref"
-cmake -S "$work/ref-src" -B "$work/ref" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMUREX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$work/ref" -j "$(nproc)" --target murex >/dev/null
-git worktree remove --force "$work/ref-src"
+if [ -z "$new_bin" ]; then
+  echo "== building the working tree"
+  cmake -S . -B "$work/new" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMUREX_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$work/new" -j "$(nproc)" --target murex murex-convert >/dev/null
+  new_bin=$root/$work/new
+fi
+if [ -z "$ref_bin" ]; then
+  echo "== building $ref ($(git rev-parse --short "$ref"))"
+  rm -rf "$work/ref-src"
+  git worktree prune
+  git worktree add -q --detach "$work/ref-src" "$ref"
+  cmake -S "$work/ref-src" -B "$work/ref" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMUREX_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$work/ref" -j "$(nproc)" --target murex >/dev/null
+  git worktree remove --force "$work/ref-src"
+  ref_bin=$root/$work/ref
+fi
 
 convert() {  # dataset folder -> prints the -f list
   local ds=$1 dest=$2
   if [ ! -f "$dest/.files" ]; then
     rm -rf "$dest"
     case "$ds" in
-      gspan_*) "$work/new/murex-convert" gspan "$data/$ds"/*_graph.txt -o "$dest" --classes "$data/$ds"/*_label.txt >/dev/null ;;
-      Chemical_340) "$work/new/murex-convert" gspan "$data/$ds/$ds" -o "$dest" --classes "$data/$ds/${ds}_class" >/dev/null ;;
-      *) "$work/new/murex-convert" tu "$data/$ds" -o "$dest" >/dev/null ;;
+      gspan_*) "$new_bin/murex-convert" gspan "$data/$ds"/*_graph.txt -o "$dest" --classes "$data/$ds"/*_label.txt >/dev/null ;;
+      Chemical_340) "$new_bin/murex-convert" gspan "$data/$ds/$ds" -o "$dest" --classes "$data/$ds/${ds}_class" >/dev/null ;;
+      *) "$new_bin/murex-convert" tu "$data/$ds" -o "$dest" >/dev/null ;;
     esac
     tail -n +2 "$dest/graph_map.tsv" | cut -f1 | awk '!seen[$0]++' | paste -sd, > "$dest/.files"
     printf '#CEVALFUNC frequency 0.1\n#GEVALFUNC info_gain 0.0\n' > "$dest/murex.ini"
@@ -102,12 +115,12 @@ for ds in $datasets; do
       done
       base="$work/runs/$ds-$d$s-$b"
       t0=$(date +%s.%N)
-      if ! run "$root/$work/ref/murex" "$base/ref" "$files" "$d" "$s" "$b"; then
+      if ! run "$ref_bin/murex" "$base/ref" "$files" "$d" "$s" "$b"; then
         printf '%-14s %-22s %-5s %-10s %-10s %s\n' "$ds" "$name" "$b" "-" "-" "earlier build failed or timed out: not compared"
         continue
       fi
       t1=$(date +%s.%N)
-      run "$root/$work/new/murex" "$base/new" "$files" "$d" "$s" "$b" || { echo "new build failed on $ds $name -b $b" >&2; status=1; continue; }
+      run "$new_bin/murex" "$base/new" "$files" "$d" "$s" "$b" || { echo "new build failed on $ds $name -b $b" >&2; status=1; continue; }
       t2=$(date +%s.%N)
       normalise "$base/ref"
       normalise "$base/new"
