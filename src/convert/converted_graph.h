@@ -47,4 +47,11 @@ struct Conversion {
 // every value is a decimal number, otherwise byte by byte.
 std::vector<std::string> ascending_class_values(const std::vector<Converted_graph>& graphs);
 
+// The graphs of a file whose format says whether they are directed
+// (GraphML's edgedefault, DOT's digraph).
+struct Directed_graph_file {
+  std::vector<Converted_graph> graphs;  // source_index: position in the file from 1
+  bool directed = false;                // every graph of the file is directed (else none is)
+};
+
 }  // namespace murex::convert

@@ -133,34 +133,15 @@ Conversion convert_edge_lists(const Convert_options& options, const Label_name_s
   return conversion;
 }
 
-Conversion convert_graphml(const Convert_options& options, const Label_name_set& names, const Warning_sink& warn) {
+// Files of a format that says whether its graphs are directed: every file
+// must say the same.
+template <typename Read>
+Conversion convert_directed_files(const Convert_options& options, const Label_name_set& names, Read read) {
   Conversion conversion;
   conversion.source = options.inputs.front();
-  const Graphml_options read_options{options.node_key, options.edge_key, names};
   for (std::size_t k = 0; k < options.inputs.size(); ++k) {
     const std::string& path = options.inputs[k];
-    Graphml_file file = read_graphml_file(*open_input(path), path, file_stem(path), read_options, warn);
-    if (k != 0 && file.directed != conversion.directed) {
-      throw Convert_error(path, 0, std::string("its graphs are ") + (file.directed ? "directed" : "undirected") + ", those of " +
-                                       options.inputs.front() + " are not");
-    }
-    conversion.directed = file.directed;
-    for (auto& graph : file.graphs) {
-      graph.source_index = conversion.graphs.size() + 1;
-      conversion.graphs.push_back(std::move(graph));
-    }
-  }
-  assign_classes(conversion, options, names);
-  return conversion;
-}
-
-Conversion convert_dot(const Convert_options& options, const Label_name_set& names, const Warning_sink& warn) {
-  Conversion conversion;
-  conversion.source = options.inputs.front();
-  const Dot_options read_options{options.node_attribute, options.edge_attribute, names};
-  for (std::size_t k = 0; k < options.inputs.size(); ++k) {
-    const std::string& path = options.inputs[k];
-    Dot_file file = read_dot_file(*open_input(path), path, file_stem(path), read_options, warn);
+    Directed_graph_file file = read(path);
     if (k != 0 && file.directed != conversion.directed) {
       throw Convert_error(path, 0, std::string("its graphs are ") + (file.directed ? "directed" : "undirected") +
                                        ", those of " + options.inputs.front() + " are not");
@@ -173,6 +154,20 @@ Conversion convert_dot(const Convert_options& options, const Label_name_set& nam
   }
   assign_classes(conversion, options, names);
   return conversion;
+}
+
+Conversion convert_graphml(const Convert_options& options, const Label_name_set& names, const Warning_sink& warn) {
+  const Graphml_options read_options{options.node_key, options.edge_key, names};
+  return convert_directed_files(options, names, [&](const std::string& path) {
+    return read_graphml_file(*open_input(path), path, file_stem(path), read_options, warn);
+  });
+}
+
+Conversion convert_dot(const Convert_options& options, const Label_name_set& names, const Warning_sink& warn) {
+  const Dot_options read_options{options.node_attribute, options.edge_attribute, names};
+  return convert_directed_files(options, names, [&](const std::string& path) {
+    return read_dot_file(*open_input(path), path, file_stem(path), read_options, warn);
+  });
 }
 
 std::string molecule_format(const Convert_options& options, const std::string& path) {

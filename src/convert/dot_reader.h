@@ -33,10 +33,7 @@ struct Dot_options {
   Label_name_set names;
 };
 
-struct Dot_file {
-  std::vector<Converted_graph> graphs;  // source_index: position in the file from 1
-  bool directed = false;                // every graph of the file is directed (else none is)
-};
+using Dot_file = Directed_graph_file;
 
 // Throws Convert_error naming the file (and the line for text that does not parse).
 Dot_file read_dot_file(std::istream& in, const std::string& source, const std::string& default_id,
