@@ -200,8 +200,9 @@ TEST(Molecule_stream, ManyMoleculesKeepTheirRowsAcrossBlocks) {
   const std::string bad = (dir.path() / "bad.smi").string();
   const auto failed = run({p, "--molecules", bad, "--strict"});
   EXPECT_EQ(failed.status, 1);
-  EXPECT_EQ(failed.err.substr(0, failed.err.find(" cannot")),
-            "murex-match: error: " + bad + ":4505: molecule 4501");
+  // (a slow run may print a progress line first)
+  const std::string error = failed.err.substr(failed.err.find("murex-match: error: "));
+  EXPECT_EQ(error.substr(0, error.find(" cannot")), "murex-match: error: " + bad + ":4505: molecule 4501");
 }
 
 }  // namespace
