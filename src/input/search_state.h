@@ -42,7 +42,7 @@ class Search_state {
 
   // Counts every unit of every graph into the registry; returns the number of databases.
   std::size_t count_pairs();
-  void offer(Selector& selector);
+  void offer(Selector& selector, std::uint32_t beam_width);
   // Binds the pair type into chunks and brings the registry up to date.
   void chunk(Pair_binder& pair_type);
   // Appends the initial status report; returns false when the file could not be written.

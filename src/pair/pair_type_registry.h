@@ -42,7 +42,9 @@ class Pair_type_registry {
   // class; true when a new pair type was created.
   bool count_unit(const Unit_pattern& unit, std::int32_t graph_number, std::int32_t class_index);
   void apply_changes();
-  void offer(Selector& selector);
+  // Evaluates every pair type and offers each candidate to the selector,
+  // which keeps at most `beam_width` entries (the driver owns the width).
+  void offer(Selector& selector, std::uint32_t beam_width);
   // Shares every pair type of `source` (a cheap share: see above), so a pair
   // type of `source` names the same pair type here.
   void clone_from(const Pair_type_registry& source);

@@ -77,10 +77,11 @@ int run_search() {
   std::cout << "start\n";
   if (!branches[0]->write_initial_status("initial_status.out")) unable_to_write_warning("initial_status.out");
 
+  const std::uint32_t beam_width = Parameter::instance().get_beam_width();
   for (;;) {
     Selector selector;
     std::cout << "Select " << std::flush;
-    for (auto& branch : branches) branch->offer(selector);
+    for (auto& branch : branches) branch->offer(selector, beam_width);
     std::cout << "end\n";
     if (selector.size() == 0) break;
 
