@@ -28,10 +28,8 @@ set(KNOWN_EXCEPTIONS
   # The evaluation functions read the run's parameters.
   "eval/good_pair_evaluation.cpp -> run/parameter.h"
   "eval/chunk_evaluation.cpp -> run/parameter.h"
-  # The registry makes records with the factory and fills the driver's
-  # selector.
+  # The registry makes records with the factory.
   "pair/pair_type_registry.cpp -> run/murex_factory.h"
-  "pair/pair_type_registry.cpp -> run/selector.h"
   # The branch and its reader read the parameters and the factory.
   "input/search_state.cpp -> run/parameter.h"
   "input/graph_database.cpp -> run/murex_factory.h"

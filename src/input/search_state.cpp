@@ -52,7 +52,7 @@ std::size_t Search_state::count_pairs() {
   return databases_.size();
 }
 
-void Search_state::offer(Selector& selector, std::uint32_t beam_width) { registry_->offer(selector, beam_width); }
+void Search_state::offer(Candidate_sink& sink) { registry_->offer(sink); }
 
 void Search_state::chunk(Pair_binder& pair_type) {
   pair_type.reset_pair_records();

@@ -20,8 +20,6 @@
 
 namespace murex {
 
-class Selector;
-
 class Search_state {
  public:
   // The first state: reads every class's data file.
@@ -42,7 +40,8 @@ class Search_state {
 
   // Counts every unit of every graph into the registry; returns the number of databases.
   std::size_t count_pairs();
-  void offer(Selector& selector, std::uint32_t beam_width);
+  // Hands every pair type the registry accepts to `sink` (see Pair_type_registry::offer).
+  void offer(Candidate_sink& sink);
   // Binds the pair type into chunks and brings the registry up to date.
   void chunk(Pair_binder& pair_type);
   // Appends the initial status report; returns false when the file could not be written.

@@ -81,7 +81,10 @@ int run_search() {
   for (;;) {
     Selector selector;
     std::cout << "Select " << std::flush;
-    for (auto& branch : branches) branch->offer(selector, beam_width);
+    for (auto& branch : branches) {
+      Branch_offers offers(selector, branch.get(), beam_width);
+      branch->offer(offers);
+    }
     std::cout << "end\n";
     if (selector.size() == 0) break;
 

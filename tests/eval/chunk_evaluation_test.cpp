@@ -319,7 +319,8 @@ TEST_F(Link_weighted, CountedPairTypesAreWeightedByTheirLinkLabels) {
   holder.set_function(std::make_unique<Frequency_regarding_link>(kXY));
   holder.set_threshold(0.0);
   Selector selector;
-  state_->offer(selector, 100);
+  Branch_offers offers(selector, state_.get(), 100);
+  state_->offer(offers);
 
   // a-x->b: 20 of 20 graphs, W 1.5; a-y->c and c-z->a: 1 of 20 graphs, W 3 and 1.
   std::vector<std::pair<std::string, double>> seen;

@@ -21,7 +21,6 @@
 #include "run/factories.h"
 #include "run/murex_factory.h"
 #include "run/parameter.h"
-#include "run/selector.h"
 
 namespace murex {
 namespace {
@@ -117,10 +116,12 @@ class Registry : public ::testing::Test {
 
   // The pair types of a registry in key order (evaluating them).
   static std::vector<Pair_binder*> pair_types(Pair_type_registry& registry) {
-    Selector selector;
-    registry.offer(selector, 1000);
-    std::vector<Pair_binder*> result;
-    for (const Selector_entry& entry : selector) result.push_back(entry.binder);
+    struct Collected final : Candidate_sink {
+      std::vector<Pair_binder*> pair_types;
+      void take(Pair_binder& pair_type) override { pair_types.push_back(&pair_type); }
+    } collected;
+    registry.offer(collected);
+    std::vector<Pair_binder*> result = collected.pair_types;
     EXPECT_EQ(result.size(), registry.size());
     return result;
   }

@@ -250,7 +250,8 @@ TEST_P(Registry_beam, OfferKeepsTheBestAcceptedWithinTheBeam) {
   install({{"ab", 0.5}, {"ac", 0.9}, {"bc", 0.7}}, c.threshold);
   Branch& b = branch();
   Selector selector;
-  b.registry.offer(selector, c.beam_width);
+  Branch_offers offers(selector, nullptr, c.beam_width);
+  b.registry.offer(offers);
   EXPECT_EQ(contents(selector), c.expected);
   // Every pair type was evaluated and stays in the registry, offered or not.
   EXPECT_EQ(b.registry.size(), 3u);
@@ -269,8 +270,10 @@ TEST_F(Registry_offer, SamePairTypeFromTwoBranchesEntersOnceForTheFirst) {
   Branch& first = branch();
   Branch& second = branch();
   Selector selector;
-  first.registry.offer(selector, 2);
-  second.registry.offer(selector, 2);
+  Branch_offers first_offers(selector, nullptr, 2);
+  first.registry.offer(first_offers);
+  Branch_offers second_offers(selector, nullptr, 2);
+  second.registry.offer(second_offers);
   EXPECT_EQ(contents(selector), (Contents{{"ac", 0.9}, {"bc", 0.7}}));
   for (const Selector_entry& entry : selector) EXPECT_EQ(entry.binder->get_context(), &first.context);
 }
@@ -279,10 +282,12 @@ TEST_F(Registry_offer, BetterPairTypeOfALaterBranchDisplacesTheWorst) {
   install({{"ab", 0.5}, {"ac", 0.9}, {"bc", 0.7}});
   Branch& first = branch();
   Selector selector;
-  first.registry.offer(selector, 2);
+  Branch_offers first_offers(selector, nullptr, 2);
+  first.registry.offer(first_offers);
   install({{"ab", 0.8}, {"ac", 0.1}, {"bc", 0.1}});
   Branch& second = branch();
-  second.registry.offer(selector, 2);
+  Branch_offers second_offers(selector, nullptr, 2);
+  second.registry.offer(second_offers);
   EXPECT_EQ(contents(selector), (Contents{{"ac", 0.9}, {"ab", 0.8}}));
   auto it = selector.begin();
   EXPECT_EQ(it->binder->get_context(), &first.context);
