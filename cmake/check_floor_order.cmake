@@ -30,10 +30,8 @@ set(KNOWN_EXCEPTIONS
   "eval/chunk_evaluation.cpp -> run/parameter.h"
   # The registry makes records with the factory.
   "pair/pair_type_registry.cpp -> run/murex_factory.h"
-  # The branch and its reader read the parameters and the factory.
-  "input/search_state.cpp -> run/parameter.h"
-  "input/graph_database.cpp -> run/murex_factory.h"
-  "input/graph_database.cpp -> run/parameter.h")
+  # The branch's initial status report reads the parameters.
+  "input/search_state.cpp -> run/parameter.h")
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "check_floor_order: SOURCE_DIR is not set")

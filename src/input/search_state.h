@@ -22,8 +22,9 @@ namespace murex {
 
 class Search_state {
  public:
-  // The first state: reads every class's data file.
-  Search_state();
+  // The first state: reads every class's data file, class 0 first (which
+  // fixes the label numbering), with what the run gives it.
+  explicit Search_state(const Data_files& files);
   // A copy of `source`. Its registry shares the pair types of the source, so
   // `selected` (a pair type of the source) already names the copy's own.
   Search_state(const Search_state& source, Pair_binder*& selected);

@@ -23,6 +23,7 @@
 #include "run/factories.h"
 #include "run/murex_factory.h"
 #include "run/parameter.h"
+#include "run/search_driver.h"
 #include "run/selector.h"
 #include "support/run_murex.h"
 
@@ -234,7 +235,7 @@ class Link_weighted : public Counted_pair_types {
     parameter.set_class_file_name(1, (dir_.path() / "class1.txt").string());
     parameter.lock();
     install_factory_and_strategy();
-    state_ = std::make_unique<Search_state>();
+    state_ = read_first_branch();
   }
 
   void TearDown() override {
