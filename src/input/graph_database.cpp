@@ -5,6 +5,7 @@
 #include <string>
 
 #include "graph/search_context.h"
+#include "pair/pair_type_registry.h"
 #include "base/fatal.h"
 #include "text/integers.h"
 #include "text/lines.h"

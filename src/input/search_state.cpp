@@ -13,7 +13,9 @@ Search_state::Search_state(std::unique_ptr<Search_context> context)
       node_labels_(std::make_unique<Node_label_table>()),
       link_labels_(std::make_unique<Link_label_table>()),
       registry_(std::make_unique<Pair_type_registry>(context_.get())),
-      chunks_(std::make_unique<Chunk_list>()) {}
+      chunks_(std::make_unique<Chunk_list>()) {
+  context_->attach(*link_labels_, *registry_);
+}
 
 Search_state::Search_state(const Data_files& files) : Search_state(std::make_unique<Search_context>(this)) {
   const std::size_t classes = files.class_file_names.size();

@@ -24,12 +24,13 @@
 #include <set>
 
 #include "graph/pair_binder.h"
+#include "graph/unit_counter.h"
 #include "pair/candidate_sink.h"
 #include "pair/countable_pair.h"
 
 namespace murex {
 
-class Pair_type_registry {
+class Pair_type_registry final : public Unit_counter {
  public:
   explicit Pair_type_registry(Search_context* context);
   // The last registry of the process to go releases the canonical-label cache.
@@ -39,7 +40,7 @@ class Pair_type_registry {
 
   // Counts one occurrence of a unit's pattern in graph `graph_number` of the
   // class; true when a new pair type was created.
-  bool count_unit(const Unit_pattern& unit, std::int32_t graph_number, std::int32_t class_index);
+  bool count_unit(const Unit_pattern& unit, std::int32_t graph_number, std::int32_t class_index) override;
   void apply_changes();
   // Evaluates every pair type and hands each one it accepts to `sink`, in
   // key order; every pair type stays here, handed up or not.
