@@ -34,7 +34,6 @@
 
 #include "graph/chunk.h"
 #include "graph/label.h"
-#include "graph/search_context.h"
 #include "graph/unit_for_chunk.h"
 #include "label/canonical_label_strategy.h"
 #include "label/order_search.h"
@@ -86,7 +85,7 @@ class Pattern_fixture {
   }
 
   std::unique_ptr<Chunk> build(Family family, int size, bool directed) {
-    auto chunk = std::make_unique<Chunk>(&context_);
+    auto chunk = std::make_unique<Chunk>();
     const int nodes = family == Family::star ? size + 1 : family == Family::grid ? size * size : size;
     for (int k = 1; k <= nodes; ++k) chunk->add_node(static_cast<std::uint32_t>(k), node_label_);
     switch (family) {
@@ -119,14 +118,13 @@ class Pattern_fixture {
 
  private:
   void link(Chunk& chunk, int from, int to) {
-    auto unit = std::make_unique<murex::MyCl::Unit_for_chunk>(&context_);
+    auto unit = std::make_unique<murex::MyCl::Unit_for_chunk>();
     unit->set_node1(chunk.node_at(from));
     unit->set_node2(chunk.node_at(to));
     unit->set_label(link_label_);
     chunk.add_unit(std::move(unit));
   }
 
-  murex::Search_context context_{nullptr};
   murex::Node_label_table node_table_;
   murex::Link_label_table link_table_;
   murex::Node_label* node_label_ = nullptr;

@@ -16,27 +16,19 @@ set(FLOORS base text graph label eval pair input run)
 set(KNOWN_EXCEPTIONS
   # A pair type holds its canonical label (graph below label).
   "graph/pair_binder.h -> label/canonical_label.h"
-  # The change log reaches its branch and the run's factory.
-  "graph/search_context.cpp -> input/search_state.h"
+  # The change log makes its countable pairs with the run's factory.
   "graph/search_context.cpp -> run/murex_factory.h"
   "graph/search_context.h -> pair/countable_pair.h"
   # A pair type evaluates itself with the chunk function and parameters.
   "graph/pair_binder.cpp -> eval/chunk_evaluation.h"
   "graph/pair_binder.cpp -> run/parameter.h"
-  # A data graph counts its units into the registry.
-  "graph/graph.cpp -> pair/pair_type_registry.h"
   # The evaluation functions read the run's parameters.
   "eval/good_pair_evaluation.cpp -> run/parameter.h"
   "eval/chunk_evaluation.cpp -> run/parameter.h"
-  # The registry makes records with the factory, reads the beam width and
-  # fills the driver's selector.
+  # The registry makes records with the factory.
   "pair/pair_type_registry.cpp -> run/murex_factory.h"
-  "pair/pair_type_registry.cpp -> run/parameter.h"
-  "pair/pair_type_registry.cpp -> run/selector.h"
-  # The branch and its reader read the parameters and the factory.
-  "input/search_state.cpp -> run/parameter.h"
-  "input/graph_database.cpp -> run/murex_factory.h"
-  "input/graph_database.cpp -> run/parameter.h")
+  # The branch's initial status report reads the parameters.
+  "input/search_state.cpp -> run/parameter.h")
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "check_floor_order: SOURCE_DIR is not set")

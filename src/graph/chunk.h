@@ -19,7 +19,6 @@
 namespace murex {
 
 class Pair;
-class Search_context;
 namespace MyCl {
 class Unit_for_chunk;
 }
@@ -28,9 +27,6 @@ class Chunk final : public Graph {
  public:
   Chunk() = default;
   Chunk(Node_label* label, double evaluation) : label_(label), evaluation_(evaluation) {}
-  // A chunk keeps no search context; this form stays for the callers in
-  // other rooms (the refinement's keys, the label tests) until they drop it.
-  explicit Chunk(const Search_context*) {}
 
   // "  Chunk <name> Evaluation_= <value>\n", then "k number name" for every
   // node and "node1-label->node2" for every link, one per line.

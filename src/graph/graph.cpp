@@ -2,7 +2,6 @@
 
 #include "graph/chunk.h"
 #include "graph/pair.h"
-#include "pair/pair_type_registry.h"
 
 namespace murex {
 
@@ -42,7 +41,7 @@ std::int32_t Data_graph::inner_size(std::uint32_t k) const {
   return chunk != nullptr ? chunk->get_node_count() : 1;
 }
 
-void Data_graph::count_pairs(Pair_type_registry& registry, std::int32_t class_index) const {
+void Data_graph::count_pairs(Unit_counter& registry, std::int32_t class_index) const {
   Unit_pattern pattern;
   for (std::size_t k = 0; k < unit_count(); ++k) {
     read_unit(k, pattern);

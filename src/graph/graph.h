@@ -22,11 +22,11 @@
 #include "graph/label.h"
 #include "graph/node.h"
 #include "graph/unit.h"
+#include "graph/unit_counter.h"
 
 namespace murex {
 
 class Pair;
-class Pair_type_registry;
 class Search_context;
 class Unit_pattern;
 
@@ -98,7 +98,7 @@ class Data_graph {
   virtual void print_unit(std::size_t k, std::ostream& out) const = 0;
 
   // Counts every unit into the registry, in list order.
-  void count_pairs(Pair_type_registry& registry, std::int32_t class_index) const;
+  void count_pairs(Unit_counter& registry, std::int32_t class_index) const;
   // Replaces every non-overlapping occurrence of `pair` by one node labelled
   // `label`, reporting every unit it destroys and creates to `context`.
   virtual void chunk_pair(Search_context& context, std::int32_t class_index, const Pair& pair, Node_label* label) = 0;

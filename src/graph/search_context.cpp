@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <type_traits>
 
-#include "input/search_state.h"
 #include "run/murex_factory.h"
 
 namespace murex {
@@ -45,10 +44,6 @@ Search_context::Search_context(Search_state* owner, const Search_context& source
     : owner_(owner), placeholder_(source.placeholder_) {}
 
 Search_context::~Search_context() = default;
-
-Link_label_table& Search_context::link_labels() const { return owner_->link_labels(); }
-
-Pair_type_registry& Search_context::registry() const { return owner_->registry(); }
 
 void Search_context::Pair_set::grow() {
   const std::size_t capacity = slots_.empty() ? 64 : slots_.size() * 2;

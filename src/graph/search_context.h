@@ -1,10 +1,9 @@
 #pragma once
 // The per-branch context every element of a search state points to.
 //
-// It names the owning search state and is the way up to it: what the
-// elements of a branch in the rooms below src/input need of their branch
-// (its link-label table, its pair-type registry) they reach through the
-// context, whose source alone includes the search state. It collects the
+// It names the owning search state, and links what the elements of a branch
+// in the rooms below src/input need of their branch (its link-label table,
+// its pair-type registry), which the branch attaches when it makes them. It collects the
 // pair changes of the current chunking step (units reported destroyed or
 // created, turned into countable pairs and merged by pattern), and holds the
 // placeholder node label (number 0, empty name) given to nodes the rewriting
@@ -51,9 +50,14 @@ class Search_context {
   Search_context& operator=(const Search_context&) = delete;
 
   Search_state* get_owner() const { return owner_; }
-  // The owner's link-label table and pair-type registry (a context with an owner only).
-  Link_label_table& link_labels() const;
-  Pair_type_registry& registry() const;
+  // The owner's link-label table and pair-type registry (a context with an
+  // owner only: the owner links them with `attach` when it makes them).
+  Link_label_table& link_labels() const { return *link_labels_; }
+  Pair_type_registry& registry() const { return *registry_; }
+  void attach(Link_label_table& link_labels, Pair_type_registry& registry) {
+    link_labels_ = &link_labels;
+    registry_ = &registry;
+  }
   std::int32_t get_total_node_number() const { return total_node_number_; }
   std::int32_t get_total_unit_number() const { return total_unit_number_; }
   Node_label* placeholder_label() const { return placeholder_.get(); }
@@ -108,6 +112,8 @@ class Search_context {
   static constexpr std::size_t past_end = static_cast<std::size_t>(-1);
 
   Search_state* owner_;
+  Link_label_table* link_labels_ = nullptr;
+  Pair_type_registry* registry_ = nullptr;
   std::int32_t total_node_number_ = 0;
   std::int32_t total_unit_number_ = 0;
   Pair_set created_;

@@ -6,18 +6,11 @@
 
 #include "graph/unit.h"
 
-namespace murex {
-class Search_context;
-}
-
 namespace murex::MyCl {
 
 class Unit_for_chunk final : public Unit {
  public:
   Unit_for_chunk() = default;
-  // A unit keeps no search context; this form stays for the callers in other
-  // rooms (the refinement's keys, the label tests) until they drop it.
-  explicit Unit_for_chunk(const Search_context*) {}
 
   void set_label(Link_label* label) { label_ = label; }
   Link_label* get_label() const { return label_; }

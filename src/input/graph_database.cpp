@@ -5,10 +5,8 @@
 #include <string>
 
 #include "graph/search_context.h"
-#include "input/search_state.h"
+#include "pair/pair_type_registry.h"
 #include "base/fatal.h"
-#include "run/murex_factory.h"
-#include "run/parameter.h"
 #include "text/integers.h"
 #include "text/lines.h"
 
@@ -37,13 +35,13 @@ struct Pending_link {
 
 class Reader {
  public:
-  Reader(Graph_database& database, Search_context* context, const std::string& file_name)
+  Reader(Graph_database& database, const std::string& file_name, const Data_files& files,
+         const Label_tables& labels)
       : database_(database),
-        context_(context),
         file_name_(file_name),
-        state_(*context->get_owner()),
-        factory_(*Factory_holder::instance().get()),
-        undirected_(Parameter::instance().is_directed() == 0) {}
+        labels_(labels),
+        make_graph_(files.make_graph),
+        undirected_(files.undirected) {}
 
   void read(std::istream& in) {
     start_graph();
@@ -87,7 +85,7 @@ class Reader {
 
   void start_graph() {
     ++graph_number_;
-    auto graph = factory_.create_graph(graph_number_);
+    auto graph = make_graph_(graph_number_);
     graph_ = graph.get();
     database_.add_graph(std::move(graph));
     node_number_ = 0;
@@ -101,7 +99,7 @@ class Reader {
     const std::size_t after_label = scanner_.next(after_first);
     // A line of one token has no label: it cannot be a node.
     if (after_label == 0 && first_token) child_node_error();
-    Node_label* label = state_.node_labels().find_or_create(scanner_.token());
+    Node_label* label = labels_.node_labels.find_or_create(scanner_.token());
     graph_->add_node(static_cast<std::uint32_t>(node_number_), label);
 
     std::size_t position = after_label == 0 ? 0 : scanner_.next(after_label);
@@ -126,7 +124,7 @@ class Reader {
     }
     const std::size_t close = token.find(')', open + 1);
     if (close == std::string::npos || close == open + 1) link_label_error();
-    Link_label* label = state_.link_labels().find_or_create(token.substr(open + 1, close - open - 1));
+    Link_label* label = labels_.link_labels.find_or_create(token.substr(open + 1, close - open - 1));
     pending_.push_back({node_number_, target, label, line_number_});
   }
 
@@ -150,10 +148,9 @@ class Reader {
   }
 
   Graph_database& database_;
-  Search_context* context_;
   const std::string& file_name_;
-  Search_state& state_;
-  const Murex_factory& factory_;
+  const Label_tables& labels_;
+  const Graph_maker& make_graph_;
   const bool undirected_;
   Line_scanner scanner_;
   std::size_t line_number_ = 0;
@@ -176,18 +173,17 @@ std::size_t Line_scanner::next(std::size_t position) {
   return position;
 }
 
-void Graph_database::read(std::int32_t class_index) {
-  Parameter& parameter = Parameter::instance();
-  file_name_ = parameter.get_class_file_name(static_cast<std::uint32_t>(class_index));
+void Graph_database::read(std::int32_t class_index, const Data_files& files, const Label_tables& labels) {
+  file_name_ = files.class_file_names[static_cast<std::size_t>(class_index)];
   std::ifstream in(file_name_, std::ios::binary);
   if (!in) fatal("Error: Unable to open " + file_name_);
-  read_stream(in, file_name_);
-  parameter.set_graph_count(static_cast<std::uint32_t>(class_index), static_cast<std::uint32_t>(size()));
+  read_stream(in, file_name_, files, labels);
 }
 
-void Graph_database::read_stream(std::istream& in, const std::string& file_name) {
+void Graph_database::read_stream(std::istream& in, const std::string& file_name, const Data_files& files,
+                                 const Label_tables& labels) {
   file_name_ = file_name;
-  Reader(*this, context_, file_name_).read(in);
+  Reader(*this, file_name_, files, labels).read(in);
 }
 
 void Graph_database::count_pairs(std::int32_t class_index) {

@@ -10,6 +10,7 @@
 // error naming the file.
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -23,6 +24,24 @@
 namespace murex {
 
 class Pair;
+
+// Makes the empty data graph numbered `number`, of the run's graph kind.
+using Graph_maker = std::function<std::shared_ptr<Data_graph>(std::int32_t number)>;
+
+// What the reader is given by its branch (which has it from the run): the
+// data file of every class, class 0 first; whether the graphs are
+// undirected (their units are then put in order); how a graph is made.
+struct Data_files {
+  std::vector<std::string> class_file_names;
+  bool undirected = false;
+  Graph_maker make_graph;
+};
+
+// The label tables the reader fills: the branch's own.
+struct Label_tables {
+  Node_label_table& node_labels;
+  Link_label_table& link_labels;
+};
 
 // Splits a line into tokens separated by runs of blanks and tabs. It steps
 // through the line in place instead of splitting it whole (blank_separated in
@@ -55,10 +74,11 @@ class Graph_database {
   Graph_database(const Graph_database&) = delete;
   Graph_database& operator=(const Graph_database&) = delete;
 
-  // Reads the data file of the class and stores its graph count in the run parameters.
-  void read(std::int32_t class_index);
+  // Reads the data file of the class (its graph count is then size()).
+  void read(std::int32_t class_index, const Data_files& files, const Label_tables& labels);
   // Reads graphs from `in`, naming `file_name` in messages.
-  void read_stream(std::istream& in, const std::string& file_name);
+  void read_stream(std::istream& in, const std::string& file_name, const Data_files& files,
+                   const Label_tables& labels);
   void add_graph(std::shared_ptr<Data_graph> graph) { graphs_.push_back(std::move(graph)); }
   std::size_t size() const { return graphs_.size(); }
   const std::string& file_name() const { return file_name_; }

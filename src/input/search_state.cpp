@@ -13,15 +13,18 @@ Search_state::Search_state(std::unique_ptr<Search_context> context)
       node_labels_(std::make_unique<Node_label_table>()),
       link_labels_(std::make_unique<Link_label_table>()),
       registry_(std::make_unique<Pair_type_registry>(context_.get())),
-      chunks_(std::make_unique<Chunk_list>()) {}
+      chunks_(std::make_unique<Chunk_list>()) {
+  context_->attach(*link_labels_, *registry_);
+}
 
-Search_state::Search_state() : Search_state(std::make_unique<Search_context>(this)) {
-  const std::uint32_t classes = Parameter::instance().get_class_count();
+Search_state::Search_state(const Data_files& files) : Search_state(std::make_unique<Search_context>(this)) {
+  const std::size_t classes = files.class_file_names.size();
   databases_.reserve(classes);
+  const Label_tables labels{*node_labels_, *link_labels_};
   // Class 0 is read completely before class 1, which fixes the label numbering.
-  for (std::uint32_t i = 0; i < classes; ++i) {
+  for (std::size_t i = 0; i < classes; ++i) {
     databases_.push_back(std::make_unique<Graph_database>(context_.get()));
-    databases_.back()->read(static_cast<std::int32_t>(i));
+    databases_.back()->read(static_cast<std::int32_t>(i), files, labels);
   }
 }
 
@@ -52,7 +55,7 @@ std::size_t Search_state::count_pairs() {
   return databases_.size();
 }
 
-void Search_state::offer(Selector& selector) { registry_->offer(selector); }
+void Search_state::offer(Candidate_sink& sink) { registry_->offer(sink); }
 
 void Search_state::chunk(Pair_binder& pair_type) {
   pair_type.reset_pair_records();

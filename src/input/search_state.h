@@ -20,12 +20,11 @@
 
 namespace murex {
 
-class Selector;
-
 class Search_state {
  public:
-  // The first state: reads every class's data file.
-  Search_state();
+  // The first state: reads every class's data file, class 0 first (which
+  // fixes the label numbering), with what the run gives it.
+  explicit Search_state(const Data_files& files);
   // A copy of `source`. Its registry shares the pair types of the source, so
   // `selected` (a pair type of the source) already names the copy's own.
   Search_state(const Search_state& source, Pair_binder*& selected);
@@ -42,7 +41,8 @@ class Search_state {
 
   // Counts every unit of every graph into the registry; returns the number of databases.
   std::size_t count_pairs();
-  void offer(Selector& selector);
+  // Hands every pair type the registry accepts to `sink` (see Pair_type_registry::offer).
+  void offer(Candidate_sink& sink);
   // Binds the pair type into chunks and brings the registry up to date.
   void chunk(Pair_binder& pair_type);
   // Appends the initial status report; returns false when the file could not be written.

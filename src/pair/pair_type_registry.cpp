@@ -6,8 +6,6 @@
 #include "graph/search_context.h"
 #include "pair/canonical_label_cache.h"
 #include "run/murex_factory.h"
-#include "run/parameter.h"
-#include "run/selector.h"
 
 namespace murex {
 namespace {
@@ -135,16 +133,13 @@ void Pair_type_registry::erase(Pair_binder* pair_type) {
   pair_types_.erase(pair_types_.find(static_cast<const Canonical_label&>(*pair_type)));  // may free it
 }
 
-void Pair_type_registry::offer(Selector& selector) {
-  const std::uint32_t beam_width = Parameter::instance().get_beam_width();
-  Search_state* branch = context_->get_owner();
+void Pair_type_registry::offer(Candidate_sink& sink) {
   for (const Held& held : pair_types_) {
     Pair_binder* pair_type = held.binder.get();
     pair_type->set_context(context_);
     pair_type->evaluate();
     if (!pair_type->is_candidate()) continue;
-    selector.insert({pair_type, branch});
-    if (selector.size() > beam_width) selector.remove_last();
+    sink.take(*pair_type);
   }
 }
 

@@ -5,7 +5,7 @@
 // Filled once after reading (`count_unit` for every unit), updated after each
 // chunking step from the countable pairs the step reported (`apply_changes`:
 // created pairs first, destroyed pairs second), and offered to the selector
-// once per iteration. A pattern is classified by pair-record equality first
+// once per iteration (handed up to the driver's selector). A pattern is classified by pair-record equality first
 // (an index from pair record to pair type); only a pattern never seen before
 // gets a canonical label computed. Every pair type that gains a graph is
 // reported to the good-pair list. Canonical labels come from the
@@ -24,13 +24,13 @@
 #include <set>
 
 #include "graph/pair_binder.h"
+#include "graph/unit_counter.h"
+#include "pair/candidate_sink.h"
 #include "pair/countable_pair.h"
 
 namespace murex {
 
-class Selector;
-
-class Pair_type_registry {
+class Pair_type_registry final : public Unit_counter {
  public:
   explicit Pair_type_registry(Search_context* context);
   // The last registry of the process to go releases the canonical-label cache.
@@ -40,9 +40,11 @@ class Pair_type_registry {
 
   // Counts one occurrence of a unit's pattern in graph `graph_number` of the
   // class; true when a new pair type was created.
-  bool count_unit(const Unit_pattern& unit, std::int32_t graph_number, std::int32_t class_index);
+  bool count_unit(const Unit_pattern& unit, std::int32_t graph_number, std::int32_t class_index) override;
   void apply_changes();
-  void offer(Selector& selector);
+  // Evaluates every pair type and hands each one it accepts to `sink`, in
+  // key order; every pair type stays here, handed up or not.
+  void offer(Candidate_sink& sink);
   // Shares every pair type of `source` (a cheap share: see above), so a pair
   // type of `source` names the same pair type here.
   void clone_from(const Pair_type_registry& source);

@@ -4,7 +4,6 @@
 
 #include "graph/chunk.h"
 #include "graph/label.h"
-#include "graph/search_context.h"
 #include "graph/unit_for_chunk.h"
 #include "label/canonical_label.h"
 #include "label/canonical_label_strategy.h"
@@ -17,7 +16,6 @@ std::size_t Pattern_key_hash::operator()(const Pattern_key& key) const {
 }
 
 struct Canonical_keys::Impl {
-  Search_context context{nullptr};
   Node_label_table node_table;  // entry k + 1 stands for node label k
   Link_label_table link_table;
   std::unique_ptr<Canonical_label_strategy> strategy;
@@ -47,12 +45,12 @@ Canonical_keys::Canonical_keys(bool directed) : impl_(std::make_unique<Impl>()) 
 Canonical_keys::~Canonical_keys() = default;
 
 Pattern_key Canonical_keys::key(const Refine_pattern& pattern) {
-  Chunk chunk(&impl_->context);
+  Chunk chunk;
   for (std::size_t k = 0; k < pattern.nodes.size(); ++k) {
     chunk.add_node(static_cast<std::uint32_t>(k + 1), impl_->node_label(pattern.nodes[k]));
   }
   for (const Pattern_link& link : pattern.links) {
-    auto unit = std::make_unique<MyCl::Unit_for_chunk>(&impl_->context);
+    auto unit = std::make_unique<MyCl::Unit_for_chunk>();
     unit->set_node1(chunk.node_at(static_cast<std::int32_t>(link.from + 1)));
     unit->set_node2(chunk.node_at(static_cast<std::int32_t>(link.to + 1)));
     unit->set_label(impl_->link_label(link.label));

@@ -53,6 +53,23 @@ struct Run_times {
 
 }  // namespace
 
+std::unique_ptr<Search_state> read_first_branch() {
+  Parameter& parameter = Parameter::instance();
+  const Murex_factory& factory = *Factory_holder::instance().get();
+  Data_files files;
+  files.class_file_names.reserve(parameter.get_class_count());
+  for (std::uint32_t i = 0; i < parameter.get_class_count(); ++i) {
+    files.class_file_names.push_back(parameter.get_class_file_name(i));
+  }
+  files.undirected = parameter.is_directed() == 0;
+  files.make_graph = [&factory](std::int32_t number) { return factory.create_graph(number); };
+  auto branch = std::make_unique<Search_state>(files);
+  for (std::uint32_t i = 0; i < parameter.get_class_count(); ++i) {
+    parameter.set_graph_count(i, static_cast<std::uint32_t>(branch->database(i).size()));
+  }
+  return branch;
+}
+
 void release_process_objects() {
   Parameter::release();
   Good_pair_list::release();
@@ -68,7 +85,7 @@ int run_search() {
 
   std::cout << "Read data " << std::flush;
   std::vector<std::unique_ptr<Search_state>> branches;
-  branches.push_back(std::make_unique<Search_state>());
+  branches.push_back(read_first_branch());
   std::cout << "End\n";
 
   times.read_done = clock_ms();
@@ -77,10 +94,14 @@ int run_search() {
   std::cout << "start\n";
   if (!branches[0]->write_initial_status("initial_status.out")) unable_to_write_warning("initial_status.out");
 
+  const std::uint32_t beam_width = Parameter::instance().get_beam_width();
   for (;;) {
     Selector selector;
     std::cout << "Select " << std::flush;
-    for (auto& branch : branches) branch->offer(selector);
+    for (auto& branch : branches) {
+      Branch_offers offers(selector, branch.get(), beam_width);
+      branch->offer(offers);
+    }
     std::cout << "end\n";
     if (selector.size() == 0) break;
 

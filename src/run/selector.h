@@ -6,7 +6,10 @@
 // offered it first. Neither pointer is owned.
 
 #include <cstddef>
+#include <cstdint>
 #include <set>
+
+#include "pair/candidate_sink.h"
 
 namespace murex {
 
@@ -37,6 +40,24 @@ class Selector {
 
  private:
   Entries entries_;
+};
+
+// One branch's candidates entering the selector: each enters for `branch`,
+// and the worst entry goes whenever the selector holds more than
+// `beam_width` (the driver's beam width).
+class Branch_offers final : public Candidate_sink {
+ public:
+  Branch_offers(Selector& selector, Search_state* branch, std::uint32_t beam_width)
+      : selector_(selector), branch_(branch), beam_width_(beam_width) {}
+  void take(Pair_binder& pair_type) override {
+    selector_.insert({&pair_type, branch_});
+    if (selector_.size() > beam_width_) selector_.remove_last();
+  }
+
+ private:
+  Selector& selector_;
+  Search_state* branch_;
+  std::uint32_t beam_width_;
 };
 
 }  // namespace murex

@@ -23,6 +23,7 @@
 #include "run/factories.h"
 #include "run/murex_factory.h"
 #include "run/parameter.h"
+#include "run/search_driver.h"
 #include "run/selector.h"
 #include "support/run_murex.h"
 
@@ -234,7 +235,7 @@ class Link_weighted : public Counted_pair_types {
     parameter.set_class_file_name(1, (dir_.path() / "class1.txt").string());
     parameter.lock();
     install_factory_and_strategy();
-    state_ = std::make_unique<Search_state>();
+    state_ = read_first_branch();
   }
 
   void TearDown() override {
@@ -319,7 +320,8 @@ TEST_F(Link_weighted, CountedPairTypesAreWeightedByTheirLinkLabels) {
   holder.set_function(std::make_unique<Frequency_regarding_link>(kXY));
   holder.set_threshold(0.0);
   Selector selector;
-  state_->offer(selector);
+  Branch_offers offers(selector, state_.get(), 100);
+  state_->offer(offers);
 
   // a-x->b: 20 of 20 graphs, W 1.5; a-y->c and c-z->a: 1 of 20 graphs, W 3 and 1.
   std::vector<std::pair<std::string, double>> seen;

@@ -58,7 +58,7 @@ TEST(LabelTable, CloneSharesTheEntries) {
   Graph_env source;
   Node_label* x = source.nl("x");
   Node_label* y = source.nl("y");
-  Chunk chunk(&source.context);
+  Chunk chunk;
   y->set_chunk(&chunk);
 
   Node_label_table copy;

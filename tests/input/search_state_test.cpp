@@ -14,6 +14,7 @@
 #include "run/factories.h"
 #include "run/murex_factory.h"
 #include "run/parameter.h"
+#include "run/search_driver.h"
 #include "support/run_murex.h"
 
 namespace murex {
@@ -51,7 +52,7 @@ class Search_state_context : public ::testing::Test {
 };
 
 TEST_F(Search_state_context, ContextReachesTheTablesOfItsOwnBranch) {
-  auto first = std::make_unique<Search_state>();
+  auto first = read_first_branch();
   EXPECT_EQ(first->count_pairs(), 2u);
   EXPECT_EQ(first->context().registry().size(), 2u);
   EXPECT_EQ(first->context().link_labels().get_size(), 2);

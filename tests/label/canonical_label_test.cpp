@@ -68,7 +68,6 @@ TEST_F(Canonical_label_test, CanonicalLessFollowsNodeCountThenNodeLabelsThenCode
 TEST_F(Canonical_label_test, CanonicalLessComparesLabelNumbersNotLabelEntries) {
   // A cloned search state holds its own label entries with the same numbers;
   // labels made of either table must be the same key.
-  Search_context other_context(nullptr);
   Node_label_table other_table;
   other_table.create("renamed");
   Node_label* other_first = other_table.create("other");

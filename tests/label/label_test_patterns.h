@@ -15,7 +15,6 @@
 
 #include "graph/chunk.h"
 #include "graph/label.h"
-#include "graph/search_context.h"
 #include "graph/unit_for_chunk.h"
 #include "label/canonical_label.h"
 
@@ -33,7 +32,7 @@ struct Pattern {
   int node_count() const { return static_cast<int>(node_labels.size()); }
 };
 
-// Owns a context and two label tables whose entries are numbered 1, 2, ...
+// Owns two label tables whose entries are numbered 1, 2, ...
 // Node label k is named "n<k>", link label k is named "l<k>".
 class Label_tables {
  public:
@@ -50,7 +49,7 @@ class Label_tables {
 
   // The pattern as a chunk: nodes 1..N and one Unit_for_chunk per link, in order.
   std::unique_ptr<Chunk> build(const Pattern& pattern) {
-    auto chunk = std::make_unique<Chunk>(&context);
+    auto chunk = std::make_unique<Chunk>();
     for (int k = 1; k <= pattern.node_count(); ++k) {
       chunk->add_node(static_cast<std::uint32_t>(k), node_label(pattern.node_labels[static_cast<std::size_t>(k - 1)]));
     }
@@ -59,14 +58,13 @@ class Label_tables {
   }
 
   void add_link_unit(Chunk& chunk, const Pattern_link& link) {
-    auto unit = std::make_unique<MyCl::Unit_for_chunk>(&context);
+    auto unit = std::make_unique<MyCl::Unit_for_chunk>();
     unit->set_node1(chunk.node_at(link.from));
     unit->set_node2(chunk.node_at(link.to));
     unit->set_label(link_label(link.label));
     chunk.add_unit(std::move(unit));
   }
 
-  Search_context context{nullptr};
   Node_label_table node_table;
   Link_label_table link_table;
 };

@@ -142,8 +142,8 @@ class CanonicalLabelCacheTest : public ::testing::TestWithParam<bool> {
     Canonical_label_strategy_holder::release();
   }
 
-  static Canonical_label strategy_label(const Pair& pair, Search_context* context) {
-    Chunk chunk(context);
+  static Canonical_label strategy_label(const Pair& pair) {
+    Chunk chunk;
     chunk.build_from_pair(pair);
     return Canonical_label_strategy_holder::instance().make_canonical_label(chunk);
   }
@@ -160,7 +160,7 @@ TEST_P(CanonicalLabelCacheTest, PresentationIsTheChunkTheStrategyReads) {
   Pattern_presentation presentation;
   for (int round = 0; round < 300; ++round) {
     const auto pair = Random_pattern(random).in(branch);
-    Chunk chunk(&branch.env.context);
+    Chunk chunk;
     chunk.build_from_pair(*pair);
     presentation.present(*pair);
     ASSERT_EQ(presentation.key(), key_of_chunk(chunk)) << "round " << round;
@@ -176,7 +176,7 @@ TEST_P(CanonicalLabelCacheTest, GivesTheStrategysLabelOnFirstSightAndOnEveryHit)
   Canonical_label_cache& cache = Canonical_label_cache::instance();
   for (int round = 0; round < 300; ++round) {
     const auto pair = Random_pattern(random).in(branch);
-    const Canonical_label want = strategy_label(*pair, &branch.env.context);
+    const Canonical_label want = strategy_label(*pair);
     SCOPED_TRACE(round);
     expect_same(cache.label_of(*pair), want);
     const std::size_t hits = cache.hits();
@@ -202,7 +202,7 @@ TEST_P(CanonicalLabelCacheTest, PatternMetAgainInAnotherBranchIsAHitWithThatBran
     const std::size_t hits = cache.hits();
     const Canonical_label got = cache.label_of(*in_second);
     EXPECT_EQ(cache.hits(), hits + 1) << "round " << round;
-    expect_same(got, strategy_label(*in_second, &second.env.context));
+    expect_same(got, strategy_label(*in_second));
     for (const Node_label* label : got.node_labels()) {
       EXPECT_EQ(label, second.env.node_labels.label_at(label->get_number())) << "the labels of the branch asking";
     }
@@ -223,7 +223,7 @@ TEST_P(CanonicalLabelCacheTest, ForgetsEverythingWhenAnotherKindOfStrategyIsInst
     Canonical_label_strategy_holder::instance().set(std::make_unique<Dummy_canonical_label_strategy_for_undirected>());
   }
   const Canonical_label dummy = cache.label_of(*pair);
-  expect_same(dummy, strategy_label(*pair, &branch.env.context));
+  expect_same(dummy, strategy_label(*pair));
   EXPECT_NE(dummy.node_labels(), real.node_labels());
   EXPECT_EQ(cache.size(), 1u);
 }

@@ -21,7 +21,6 @@
 #include "run/factories.h"
 #include "run/murex_factory.h"
 #include "run/parameter.h"
-#include "run/selector.h"
 
 namespace murex {
 namespace {
@@ -68,7 +67,6 @@ class Registry : public ::testing::Test {
     parameter.set_class_count(2);
     parameter.set_graph_count(0, 10);
     parameter.set_graph_count(1, 10);
-    parameter.set_beam_width(1000);
     Canonical_label_strategy_holder::instance().set(std::make_unique<Canonical_label_strategy_for_undirected>());
     Factory_holder::instance().set(std::make_unique<Undirected_sg_factory>());
     Chunk_evaluation_holder::instance().set_function(std::make_unique<Constant_value>(1.0));
@@ -118,10 +116,12 @@ class Registry : public ::testing::Test {
 
   // The pair types of a registry in key order (evaluating them).
   static std::vector<Pair_binder*> pair_types(Pair_type_registry& registry) {
-    Selector selector;
-    registry.offer(selector);
-    std::vector<Pair_binder*> result;
-    for (const Selector_entry& entry : selector) result.push_back(entry.binder);
+    struct Collected final : Candidate_sink {
+      std::vector<Pair_binder*> pair_types;
+      void take(Pair_binder& pair_type) override { pair_types.push_back(&pair_type); }
+    } collected;
+    registry.offer(collected);
+    std::vector<Pair_binder*> result = collected.pair_types;
     EXPECT_EQ(result.size(), registry.size());
     return result;
   }

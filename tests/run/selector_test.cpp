@@ -246,12 +246,12 @@ class Registry_beam : public Registry_offer, public ::testing::WithParamInterfac
 
 TEST_P(Registry_beam, OfferKeepsTheBestAcceptedWithinTheBeam) {
   const Beam_case& c = GetParam();
-  Parameter::instance().set_beam_width(c.beam_width);
   // Offered in registry order with the values 0.5, 0.9 and 0.7.
   install({{"ab", 0.5}, {"ac", 0.9}, {"bc", 0.7}}, c.threshold);
   Branch& b = branch();
   Selector selector;
-  b.registry.offer(selector);
+  Branch_offers offers(selector, nullptr, c.beam_width);
+  b.registry.offer(offers);
   EXPECT_EQ(contents(selector), c.expected);
   // Every pair type was evaluated and stays in the registry, offered or not.
   EXPECT_EQ(b.registry.size(), 3u);
@@ -266,26 +266,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, Registry_beam, ::testing::ValuesIn(kBeamCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Registry_offer, SamePairTypeFromTwoBranchesEntersOnceForTheFirst) {
-  Parameter::instance().set_beam_width(2);
   install({{"ab", 0.5}, {"ac", 0.9}, {"bc", 0.7}});
   Branch& first = branch();
   Branch& second = branch();
   Selector selector;
-  first.registry.offer(selector);
-  second.registry.offer(selector);
+  Branch_offers first_offers(selector, nullptr, 2);
+  first.registry.offer(first_offers);
+  Branch_offers second_offers(selector, nullptr, 2);
+  second.registry.offer(second_offers);
   EXPECT_EQ(contents(selector), (Contents{{"ac", 0.9}, {"bc", 0.7}}));
   for (const Selector_entry& entry : selector) EXPECT_EQ(entry.binder->get_context(), &first.context);
 }
 
 TEST_F(Registry_offer, BetterPairTypeOfALaterBranchDisplacesTheWorst) {
-  Parameter::instance().set_beam_width(2);
   install({{"ab", 0.5}, {"ac", 0.9}, {"bc", 0.7}});
   Branch& first = branch();
   Selector selector;
-  first.registry.offer(selector);
+  Branch_offers first_offers(selector, nullptr, 2);
+  first.registry.offer(first_offers);
   install({{"ab", 0.8}, {"ac", 0.1}, {"bc", 0.1}});
   Branch& second = branch();
-  second.registry.offer(selector);
+  Branch_offers second_offers(selector, nullptr, 2);
+  second.registry.offer(second_offers);
   EXPECT_EQ(contents(selector), (Contents{{"ac", 0.9}, {"ab", 0.8}}));
   auto it = selector.begin();
   EXPECT_EQ(it->binder->get_context(), &first.context);
