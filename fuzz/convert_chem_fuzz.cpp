@@ -5,10 +5,7 @@
 #include <cstdint>
 
 #include "convert_inputs.h"
-
-// Open Babel's SMILES parser leaks the stereo record of a malformed chiral atom
-// ("[C@[H]") when it gives up; only frames inside Open Babel are suppressed.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libopenbabel.so\nleak:/openbabel/3.1.1/\n"; }
+#include "openbabel_leaks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {

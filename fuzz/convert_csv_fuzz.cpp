@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "convert_inputs.h"
+#include "openbabel_leaks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
