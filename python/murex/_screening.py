@@ -169,7 +169,8 @@ def screen(patterns, files, out, client=None, chunk_size=10000, molecules=None, 
     read as the file inside (murex-match itself reads no .gz file; the rows
     name the .gz file). `format`, `keep_hydrogens` and `threads` are
     murex-match's --format, --keep-hydrogens and -j (per chunk; a Patterns
-    object's own hydrogen setting is the default).
+    object's own hydrogen setting is the default; `threads=None` leaves
+    murex-match's default of every core).
 
     Each file is cut into chunks of `chunk_size` records, in order (formats
     other than SDF, SMILES and murex data are sent whole). With a Dask
@@ -204,7 +205,9 @@ def screen(patterns, files, out, client=None, chunk_size=10000, molecules=None, 
             options.append("--keep-hydrogens")
         if strict:
             options.append("--strict")
-    if threads and threads != 1:
+    # murex-match's own default is every core: a chunk's thread count is
+    # always passed, so that a worker of one thread runs one.
+    if threads:
         options += ["-j", str(int(threads))]
 
     def jobs():

@@ -117,6 +117,22 @@ def test_without_a_client_it_runs_here(graph_patterns, work):
     assert read(out) == expected
 
 
+@pytest.mark.parametrize("threads, expected", [(1, ["-j", "1"]), (3, ["-j", "3"]), (None, [])])
+def test_each_chunk_runs_murex_match_on_the_threads_asked(graph_patterns, work, monkeypatch, threads, expected):
+    """murex-match alone uses every core: a worker of one thread must ask for one."""
+    import murex._screening as screening
+    seen = []
+    real = screening.run_program
+
+    def spy(program, args, folder):
+        seen.append(list(args))
+        return real(program, args, folder)
+
+    monkeypatch.setattr(screening, "run_program", spy)
+    murex.screen(graph_patterns, MUTAG_FILES, work / "rows.csv", chunk_size=100, threads=threads)
+    assert seen and all(args[-len(expected):] == expected if expected else "-j" not in args for args in seen)
+
+
 def test_a_bad_record_names_the_library_line_and_leaves_nothing(cluster, molecule_patterns, work):
     library = work / "library.smi"
     library.write_text("CC a\nCCO b\nCCC c\nCCCC d\nC1CC e\nCO f\n")
