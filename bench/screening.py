@@ -10,10 +10,12 @@ two, and the peak memory per worker (the worker process and the largest
 murex-match it ran), with the checks that both runs wrote the same bytes.
 
     python3 bench/screening.py [--build build] [--molecules 1000000] [--patterns 1000]
-                               [--chunk-size 10000] [--work DIR]
+                               [--chunk-size 10000] [--workers 1,2] [--work DIR]
 
 Run it on an otherwise idle machine: each worker runs one murex-match at a
-time, so two workers need two free cores.
+time, so two workers need two free cores. On a loaded machine the processor
+seconds the workers used (their own and their murex-match runs') still give
+a fair throughput per core; the speed-up from one worker to two does not.
 """
 
 import argparse
@@ -29,11 +31,13 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BZR = "/usr/share/RDKit/Projects/DbCLI/testData/bzr.sdf"
 
 
-def peak_memory():
-    """This process's and its finished children's peak resident sizes, in MB (Linux: kB)."""
-    own = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024
-    children = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024
-    return own, children
+def worker_usage():
+    """This process's and its finished children's peak resident sizes, in MB
+    (Linux: kB), and the processor seconds they used (user and system)."""
+    own = resource.getrusage(resource.RUSAGE_SELF)
+    children = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = own.ru_utime + own.ru_stime + children.ru_utime + children.ru_stime
+    return own.ru_maxrss / 1024, children.ru_maxrss / 1024, cpu
 
 
 def make_library(path, molecules):
@@ -73,8 +77,8 @@ def screen_on(workers, patterns, library, out, chunk_size):
             start = time.perf_counter()
             rows = murex.screen(patterns, [library], out, client=client, chunk_size=chunk_size)
             seconds = time.perf_counter() - start
-            memory = client.run(peak_memory)
-    return rows, seconds, sorted(memory.values())
+            usage = client.run(worker_usage)
+    return rows, seconds, sorted(usage.values())
 
 
 def main():
@@ -83,6 +87,7 @@ def main():
     parser.add_argument("--molecules", type=int, default=1_000_000)
     parser.add_argument("--patterns", type=int, default=1000)
     parser.add_argument("--chunk-size", type=int, default=10000)
+    parser.add_argument("--workers", default="1,2", help="worker counts to run, comma-separated (default 1,2)")
     parser.add_argument("--work", help="folder for the library and outputs (default: a temporary one)")
     args = parser.parse_args()
     if not os.path.exists(BZR):
@@ -100,18 +105,22 @@ def main():
     print(f"library: {args.molecules} molecules ({os.path.getsize(library) / 1e6:.0f} MB); "
           f"{count} patterns (bzr.sdf, beam {beam}); chunks of {args.chunk_size}")
     results = {}
-    for workers in (1, 2):
+    counts = [int(w) for w in args.workers.split(",")]
+    for workers in counts:
         out = os.path.join(work, f"hits_{workers}.csv")
-        rows, seconds, memory = screen_on(workers, patterns, library, out, args.chunk_size)
+        rows, seconds, usage = screen_on(workers, patterns, library, out, args.chunk_size)
         results[workers] = seconds
         per_core = rows / seconds / workers
-        worst = max(own + child for own, child in memory)
+        cpu = sum(u[2] for u in usage)
+        worst = max(own + child for own, child, _ in usage)
         print(f"{workers} worker(s): {rows} rows in {seconds:.1f} s, {per_core:.0f} molecules/s per core; "
+              f"{cpu:.1f} s of processor time in the workers, {rows / cpu:.0f} molecules per processor second; "
               f"peak memory per worker {worst:.0f} MB "
-              f"(worker process {max(m[0] for m in memory):.0f} MB, murex-match {max(m[1] for m in memory):.0f} MB)")
-    with open(os.path.join(work, "hits_1.csv"), "rb") as one, open(os.path.join(work, "hits_2.csv"), "rb") as two:
-        same = one.read() == two.read()
-    print(f"speed-up from one worker to two: {results[1] / results[2]:.2f}x; outputs identical: {same}")
+              f"(worker process {max(u[0] for u in usage):.0f} MB, murex-match {max(u[1] for u in usage):.0f} MB)")
+    if 1 in results and 2 in results:
+        with open(os.path.join(work, "hits_1.csv"), "rb") as one, open(os.path.join(work, "hits_2.csv"), "rb") as two:
+            same = one.read() == two.read()
+        print(f"speed-up from one worker to two: {results[1] / results[2]:.2f}x; outputs identical: {same}")
     if not args.work:
         shutil.rmtree(work)
 
