@@ -23,6 +23,7 @@ import json
 import os
 import resource
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -32,12 +33,32 @@ BZR = "/usr/share/RDKit/Projects/DbCLI/testData/bzr.sdf"
 
 
 def worker_usage():
-    """This process's and its finished children's peak resident sizes, in MB
-    (Linux: kB), and the processor seconds they used (user and system)."""
+    """This process's peak resident size in MB (Linux: kB), and the processor
+    seconds it and its finished children (the murex-match runs) used. The
+    children's peak size is not taken from here: a child forked from the
+    worker counts the worker's pages until it runs murex-match."""
     own = resource.getrusage(resource.RUSAGE_SELF)
     children = resource.getrusage(resource.RUSAGE_CHILDREN)
     cpu = own.ru_utime + own.ru_stime + children.ru_utime + children.ru_stime
-    return own.ru_maxrss / 1024, children.ru_maxrss / 1024, cpu
+    return own.ru_maxrss / 1024, cpu
+
+
+def chunk_peak(build, patterns, library, chunk_size, work):
+    """Peak resident size in MB of one murex-match run (-j 1) over a chunk of
+    the library, as a worker runs it."""
+    chunk = os.path.join(work, "one_chunk.sdf")
+    with open(library, "rb") as source, open(chunk, "wb") as out:
+        records = 0
+        for line in source:
+            out.write(line)
+            if line.startswith(b"$$$$"):
+                records += 1
+                if records == chunk_size:
+                    break
+    result = subprocess.run(["/usr/bin/time", "-f", "%M", os.path.join(build, "murex-match"), patterns,
+                             "--molecules", chunk, "-o", os.path.join(work, "one_chunk.csv"), "-j", "1"],
+                            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    return int(result.stderr.strip().splitlines()[-1]) / 1024
 
 
 def make_library(path, molecules):
@@ -104,6 +125,8 @@ def main():
     patterns, count, beam = mine_patterns(args.patterns, work)
     print(f"library: {args.molecules} molecules ({os.path.getsize(library) / 1e6:.0f} MB); "
           f"{count} patterns (bzr.sdf, beam {beam}); chunks of {args.chunk_size}")
+    matcher = chunk_peak(os.path.abspath(args.build), patterns, library, args.chunk_size, work)
+    print(f"murex-match over one chunk of {args.chunk_size}: peak {matcher:.0f} MB")
     results = {}
     counts = [int(w) for w in args.workers.split(",")]
     for workers in counts:
@@ -111,12 +134,12 @@ def main():
         rows, seconds, usage = screen_on(workers, patterns, library, out, args.chunk_size)
         results[workers] = seconds
         per_core = rows / seconds / workers
-        cpu = sum(u[2] for u in usage)
-        worst = max(own + child for own, child, _ in usage)
+        cpu = sum(u[1] for u in usage)
+        worker = max(u[0] for u in usage)
         print(f"{workers} worker(s): {rows} rows in {seconds:.1f} s, {per_core:.0f} molecules/s per core; "
               f"{cpu:.1f} s of processor time in the workers, {rows / cpu:.0f} molecules per processor second; "
-              f"peak memory per worker {worst:.0f} MB "
-              f"(worker process {max(u[0] for u in usage):.0f} MB, murex-match {max(u[1] for u in usage):.0f} MB)")
+              f"peak memory per worker {worker + matcher:.0f} MB "
+              f"(worker process {worker:.0f} MB, murex-match {matcher:.0f} MB)")
     if 1 in results and 2 in results:
         with open(os.path.join(work, "hits_1.csv"), "rb") as one, open(os.path.join(work, "hits_2.csv"), "rb") as two:
             same = one.read() == two.read()
