@@ -64,4 +64,13 @@ inline constexpr Typing_setting typing_settings[] = {
     {"normalise", &Molecule_typing::normalise, "--normalise"},
 };
 
+// The setting a command-line argument ("--charges", ...) turns on, or
+// nullptr for any other argument.
+inline const Typing_setting* typing_setting_of_option(const std::string& arg) {
+  for (const Typing_setting& setting : typing_settings) {
+    if (arg == setting.option) return &setting;
+  }
+  return nullptr;
+}
+
 }  // namespace murex::convert

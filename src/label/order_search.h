@@ -208,6 +208,8 @@ class Order_search {
   void filter_with_blocks(std::uint32_t index);
   void take_apart_block(std::uint32_t index, std::uint32_t block);
   void placed_neighbours_of(const Order_state& state, std::uint32_t cls);
+  template <class Visit>
+  void for_each_linked_wide_block(const Order_state& state, std::uint32_t cls, Visit&& visit);
   void append_column(const Order_state& state, std::uint32_t cls, std::uint32_t in_offset, std::uint32_t out_offset);
   void offer_child(std::uint32_t index, std::uint32_t cls);
   void drop_symmetric_ties(std::size_t begin, std::size_t end);
@@ -332,5 +334,21 @@ class Order_search {
   std::vector<std::uint32_t> block_of_;
   std::vector<std::int32_t> block_nodes_;
 };
+
+// Calls visit(block, first, stop) for every block of more than one node that
+// the candidate class is linked into, in block order: neighbours_[first, stop)
+// are the block's nodes linked to the class, in the class's best arrangement
+// (placed_neighbours_of).
+template <class Visit>
+void Order_search::for_each_linked_wide_block(const Order_state& state, std::uint32_t cls, Visit&& visit) {
+  placed_neighbours_of(state, cls);
+  for (std::size_t first = 0; first < neighbours_.size();) {
+    const std::uint32_t block = neighbours_[first].block;
+    std::size_t stop = first;
+    while (stop < neighbours_.size() && neighbours_[stop].block == block) ++stop;
+    if (state.block_end[block] - block > 1) visit(block, first, stop);
+    first = stop;
+  }
+}
 
 }  // namespace murex

@@ -10,44 +10,37 @@ namespace murex {
 // it its best shell: its linked nodes first, in their best order, each run
 // of nodes that tie there a block of its own, the other nodes a block after them.
 void Order_search::split_blocks_for(Order_state& state, std::uint32_t cls) {
-  placed_neighbours_of(state, cls);
-  for (std::size_t first = 0; first < neighbours_.size();) {
-    const std::uint32_t block = neighbours_[first].block;
-    std::size_t block_stop = first;
-    while (block_stop < neighbours_.size() && neighbours_[block_stop].block == block) ++block_stop;
+  for_each_linked_wide_block(state, cls, [&](std::uint32_t block, std::size_t first, std::size_t block_stop) {
     const std::uint32_t end = state.block_end[block];
-    if (end - block > 1) {
-      ++seen_stamp_;
-      block_nodes_.clear();
-      for (std::size_t run = first; run < block_stop; ++run) {
-        block_nodes_.push_back(neighbours_[run].node);
-        seen_[as_index(neighbours_[run].node)] = seen_stamp_;
-      }
-      for (std::uint32_t at = block; at < end; ++at) {
-        if (seen_[as_index(state.order[at])] != seen_stamp_) block_nodes_.push_back(state.order[at]);
-      }
-      for (std::uint32_t at = block; at < end; ++at) {
-        state.order[at] = block_nodes_[at - block];
-        state.position[as_index(state.order[at])] = at;
-      }
-      --state.wide_blocks;
-      auto close = [&](std::uint32_t from, std::uint32_t to) {
-        for (std::uint32_t at = from; at < to; ++at) state.block[at] = from;
-        state.block_end[from] = to;
-        if (to - from > 1) ++state.wide_blocks;
-      };
-      std::uint32_t from = block;
-      for (std::size_t run = first + 1; run <= block_stop; ++run) {
-        if (run == block_stop || neighbours_[run].in != neighbours_[run - 1].in || neighbours_[run].out != neighbours_[run - 1].out) {
-          const auto to = block + static_cast<std::uint32_t>(run - first);
-          close(from, to);
-          from = to;
-        }
-      }
-      if (from < end) close(from, end);
+    ++seen_stamp_;
+    block_nodes_.clear();
+    for (std::size_t run = first; run < block_stop; ++run) {
+      block_nodes_.push_back(neighbours_[run].node);
+      seen_[as_index(neighbours_[run].node)] = seen_stamp_;
     }
-    first = block_stop;
-  }
+    for (std::uint32_t at = block; at < end; ++at) {
+      if (seen_[as_index(state.order[at])] != seen_stamp_) block_nodes_.push_back(state.order[at]);
+    }
+    for (std::uint32_t at = block; at < end; ++at) {
+      state.order[at] = block_nodes_[at - block];
+      state.position[as_index(state.order[at])] = at;
+    }
+    --state.wide_blocks;
+    auto close = [&](std::uint32_t from, std::uint32_t to) {
+      for (std::uint32_t at = from; at < to; ++at) state.block[at] = from;
+      state.block_end[from] = to;
+      if (to - from > 1) ++state.wide_blocks;
+    };
+    std::uint32_t from = block;
+    for (std::size_t run = first + 1; run <= block_stop; ++run) {
+      if (run == block_stop || neighbours_[run].in != neighbours_[run - 1].in || neighbours_[run].out != neighbours_[run - 1].out) {
+        const auto to = block + static_cast<std::uint32_t>(run - first);
+        close(from, to);
+        from = to;
+      }
+    }
+    if (from < end) close(from, end);
+  });
 }
 
 // The block of unlinked nodes ends with its group: of its orders only those

@@ -156,20 +156,18 @@ void Order_search::place_next_member(Order_state& state, std::uint32_t cls, std:
 
   Class_state& placed = state.classes[cls];
   if (--placed.unplaced == 0) {
-    if (placed.candidate != none) {
-      const std::uint32_t moved = state.candidates.back();
-      state.candidates[placed.candidate] = moved;
-      state.classes[moved].candidate = placed.candidate;
-      state.candidates.pop_back();
-      placed.candidate = none;
-    }
-    if (placed.frontier != none) {
-      const std::uint32_t moved = state.frontier.back();
-      state.frontier[placed.frontier] = moved;
-      state.classes[moved].frontier = placed.frontier;
-      state.frontier.pop_back();
-      placed.frontier = none;
-    }
+    // The class leaves a list of classes (`candidates`, `frontier`) it stands
+    // in at its index `slot`: the list's last class takes its place.
+    const auto leave = [&](std::vector<std::uint32_t>& list, std::uint32_t Class_state::*slot) {
+      if (placed.*slot == none) return;
+      const std::uint32_t moved = list.back();
+      list[placed.*slot] = moved;
+      state.classes[moved].*slot = placed.*slot;
+      list.pop_back();
+      placed.*slot = none;
+    };
+    leave(state.candidates, &Class_state::candidate);
+    leave(state.frontier, &Class_state::frontier);
   }
 
   ++stamp_;

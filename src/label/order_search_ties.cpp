@@ -50,24 +50,17 @@ void Order_search::drop_symmetric_ties(std::size_t begin, std::size_t end) {
 // placed.
 void Order_search::child_partition(const Order_state& state, std::uint32_t cls, Cell_partition& partition) {
   if (state.ever_wide) {
-    placed_neighbours_of(state, cls);
-    for (std::size_t first = 0; first < neighbours_.size();) {
-      const std::uint32_t block = neighbours_[first].block;
-      std::size_t block_stop = first;
-      while (block_stop < neighbours_.size() && neighbours_[block_stop].block == block) ++block_stop;
-      if (state.block_end[block] - block > 1) {
-        for (std::size_t run = first; run < block_stop;) {
-          std::size_t run_end = run;
-          block_nodes_.clear();
-          while (run_end < block_stop && neighbours_[run_end].in == neighbours_[run].in && neighbours_[run_end].out == neighbours_[run].out) {
-            block_nodes_.push_back(neighbours_[run_end++].node);
-          }
-          symmetry_->separate(partition, block_nodes_.data(), block_nodes_.size());
-          run = run_end;
+    for_each_linked_wide_block(state, cls, [&](std::uint32_t, std::size_t first, std::size_t block_stop) {
+      for (std::size_t run = first; run < block_stop;) {
+        std::size_t run_end = run;
+        block_nodes_.clear();
+        while (run_end < block_stop && neighbours_[run_end].in == neighbours_[run].in && neighbours_[run_end].out == neighbours_[run].out) {
+          block_nodes_.push_back(neighbours_[run_end++].node);
         }
+        symmetry_->separate(partition, block_nodes_.data(), block_nodes_.size());
+        run = run_end;
       }
-      first = block_stop;
-    }
+    });
   }
   symmetry_->individualize(partition, next_member(state, cls));
 }
@@ -79,29 +72,22 @@ void Order_search::child_blocks(const Order_state& state, std::uint32_t cls, std
   for (std::uint32_t at = 0; at < fixed_; ++at) block_of[as_index(state.order[at])] = state.block[at];
   block_of[as_index(next_member(state, cls))] = fixed_;
   if (!state.ever_wide) return;
-  placed_neighbours_of(state, cls);
-  for (std::size_t first = 0; first < neighbours_.size();) {
-    const std::uint32_t block = neighbours_[first].block;
-    std::size_t block_stop = first;
-    while (block_stop < neighbours_.size() && neighbours_[block_stop].block == block) ++block_stop;
-    if (state.block_end[block] - block > 1) {
-      std::uint32_t start = block;
-      for (std::size_t run = first; run < block_stop; ++run) {
-        if (run > first && (neighbours_[run].in != neighbours_[run - 1].in || neighbours_[run].out != neighbours_[run - 1].out)) {
-          start = block + static_cast<std::uint32_t>(run - first);
-        }
-        block_of[as_index(neighbours_[run].node)] = start;
+  for_each_linked_wide_block(state, cls, [&](std::uint32_t block, std::size_t first, std::size_t block_stop) {
+    std::uint32_t start = block;
+    for (std::size_t run = first; run < block_stop; ++run) {
+      if (run > first && (neighbours_[run].in != neighbours_[run - 1].in || neighbours_[run].out != neighbours_[run - 1].out)) {
+        start = block + static_cast<std::uint32_t>(run - first);
       }
-      // The block's other nodes form the block after the linked ones.
-      ++seen_stamp_;
-      for (std::size_t run = first; run < block_stop; ++run) seen_[as_index(neighbours_[run].node)] = seen_stamp_;
-      const std::uint32_t rest = block + static_cast<std::uint32_t>(block_stop - first);
-      for (std::uint32_t at = block; at < state.block_end[block]; ++at) {
-        if (seen_[as_index(state.order[at])] != seen_stamp_) block_of[as_index(state.order[at])] = rest;
-      }
+      block_of[as_index(neighbours_[run].node)] = start;
     }
-    first = block_stop;
-  }
+    // The block's other nodes form the block after the linked ones.
+    ++seen_stamp_;
+    for (std::size_t run = first; run < block_stop; ++run) seen_[as_index(neighbours_[run].node)] = seen_stamp_;
+    const std::uint32_t rest = block + static_cast<std::uint32_t>(block_stop - first);
+    for (std::uint32_t at = block; at < state.block_end[block]; ++at) {
+      if (seen_[as_index(state.order[at])] != seen_stamp_) block_of[as_index(state.order[at])] = rest;
+    }
+  });
 }
 
 // tied_[begin, end): candidates in one cell. Each is compared with the

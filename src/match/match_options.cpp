@@ -77,14 +77,8 @@ Match_options parse_match_options(const std::vector<std::string>& args) {
       for (std::string& file : file_list(arg, value())) options.molecule_files.push_back(std::move(file));
     } else if (arg == "--format") {
       options.format = value();
-    } else if (arg == "--keep-hydrogens") {
-      options.keep_hydrogens = true;
-    } else if (arg == "--charges") {
-      options.charges = true;
-    } else if (arg == "--largest-fragment") {
-      options.largest_fragment = true;
-    } else if (arg == "--normalise") {
-      options.normalise = true;
+    } else if (const convert::Typing_setting* setting = convert::typing_setting_of_option(arg)) {
+      options.typing.*setting->flag = true;
     } else if (arg == "--strict") {
       options.strict = true;
     } else if (arg == "--rejects") {
@@ -112,13 +106,12 @@ Match_options parse_match_options(const std::vector<std::string>& args) {
     throw std::invalid_argument("give the graphs either as data files (-f) or as molecule files (--molecules)");
   }
   if (options.molecule_files.empty()) {
-    const std::pair<bool, const char*> molecule_only[] = {{options.format.has_value(), "--format"},
-                                                          {options.keep_hydrogens, "--keep-hydrogens"},
-                                                          {options.charges, "--charges"},
-                                                          {options.largest_fragment, "--largest-fragment"},
-                                                          {options.normalise, "--normalise"}};
-    for (const auto& [given, name] : molecule_only) {
+    const auto refuse = [](bool given, const char* name) {
       if (given) throw std::invalid_argument(std::string(name) + " applies to molecule files (--molecules) only");
+    };
+    refuse(options.format.has_value(), "--format");
+    for (const convert::Typing_setting& setting : convert::typing_settings) {
+      refuse(options.typing.*setting.flag, setting.option);
     }
   }
   if (options.rejects_file && options.strict) {

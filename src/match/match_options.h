@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "convert/molecule_typing.h"
+
 namespace murex::match {
 
 struct Match_options {
@@ -18,10 +20,7 @@ struct Match_options {
   std::vector<std::string> data_files;      // murex data files
   std::vector<std::string> molecule_files;  // read as murex-convert reads them
   std::optional<std::string> format;        // Open Babel format id for the molecule files
-  bool keep_hydrogens = false;
-  bool charges = false;           // the other reading settings of murex-convert chem
-  bool largest_fragment = false;
-  bool normalise = false;
+  convert::Molecule_typing typing;          // how to read them, as murex-convert chem takes it
   std::optional<std::string> out_file;  // default: standard output
   unsigned threads = 0;                 // 0: every core
   std::uint64_t exact_budget = 0;       // steps per pattern and graph; 0: no budget

@@ -335,8 +335,7 @@ void match_molecule_file(const Match_options& options, const convert::Molecule_t
 // the run's typing does not hold is refused: the patterns would not mean
 // what they meant in the run.
 convert::Molecule_typing reading_typing(const Match_options& options, const Pattern_set& patterns) {
-  const convert::Molecule_typing given{options.keep_hydrogens, options.charges, options.largest_fragment,
-                                       options.normalise};
+  const convert::Molecule_typing& given = options.typing;
   if (!patterns.typing) return given;
   for (const convert::Typing_setting& setting : convert::typing_settings) {
     if (given.*setting.flag && !((*patterns.typing).*setting.flag)) {

@@ -235,14 +235,8 @@ Mine_options Mine_options::parse(const std::vector<std::string>& args) {
       once(options.threshold);
     } else if (arg == "--format") {
       once(options.format);
-    } else if (arg == "--keep-hydrogens") {
-      options.keep_hydrogens = true;
-    } else if (arg == "--charges") {
-      options.charges = true;
-    } else if (arg == "--largest-fragment") {
-      options.largest_fragment = true;
-    } else if (arg == "--normalise") {
-      options.normalise = true;
+    } else if (const convert::Typing_setting* setting = convert::typing_setting_of_option(arg)) {
+      options.typing.*setting->flag = true;
     } else if (arg == "--allow-many-classes") {
       options.allow_many_classes = true;
     } else if (arg == "--chunk-function") {
@@ -341,10 +335,9 @@ void check_options_for(Input_kind kind, const Mine_options& options) {
   refuse(kind != Input_kind::gspan && options.class_name.has_value(), "--class");
   refuse(!chem && options.class_field.has_value(), "--class-field");
   refuse(!chem && options.format.has_value(), "--format");
-  refuse(!chem && options.keep_hydrogens, "--keep-hydrogens");
-  refuse(!chem && options.charges, "--charges");
-  refuse(!chem && options.largest_fragment, "--largest-fragment");
-  refuse(!chem && options.normalise, "--normalise");
+  for (const convert::Typing_setting& setting : convert::typing_settings) {
+    refuse(!chem && options.typing.*setting.flag, setting.option);
+  }
   refuse(!chem && options.allow_many_classes, "--allow-many-classes");
   refuse(chem && options.directed, "--directed (molecules are undirected)");
   if (kind != Input_kind::chem && options.inputs.size() > 1 && kind != Input_kind::data) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "convert/molecule_typing.h"
+
 namespace murex::mine {
 
 // A command line that cannot be followed; the message says why.
@@ -42,10 +44,7 @@ struct Mine_options {
   std::optional<std::string> class_field;   // chem
   std::optional<std::string> threshold;     // chem, as written
   std::optional<std::string> format;        // chem
-  bool keep_hydrogens = false;              // chem
-  bool charges = false;                     // chem: murex-convert's typing options
-  bool largest_fragment = false;
-  bool normalise = false;
+  convert::Molecule_typing typing;          // chem: murex-convert's typing options
   bool allow_many_classes = false;          // chem with --class-field
 
   // murex.ini.

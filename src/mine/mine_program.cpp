@@ -178,10 +178,9 @@ void Mine_run::convert() {
   add("--class-field", options_.class_field);
   add("--threshold", options_.threshold);
   add("--format", options_.format);
-  if (options_.keep_hydrogens) args.push_back("--keep-hydrogens");
-  if (options_.charges) args.push_back("--charges");
-  if (options_.largest_fragment) args.push_back("--largest-fragment");
-  if (options_.normalise) args.push_back("--normalise");
+  for (const convert::Typing_setting& setting : convert::typing_settings) {
+    if (options_.typing.*setting.flag) args.push_back(setting.option);
+  }
   if (options_.allow_many_classes) args.push_back("--allow-many-classes");
   std::string command = "murex-convert";
   for (const auto& arg : args) command += " " + arg;

@@ -1,8 +1,9 @@
 #pragma once
 // Shared helpers of the murex-convert tests: fixture paths, running the
-// program, and collecting warnings.
+// program, collecting warnings, and molecule records written inline.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,5 +28,19 @@ struct Warnings {
     return [this](const std::string& line) { lines.push_back(line); };
   }
 };
+
+// An SDF record of ethanol ending with "$$$$"; without "M  END" when `end` is
+// false; with the data item "activity" when `activity` is given.
+inline std::string ethanol_record(const std::string& title, bool end = true,
+                                  const std::optional<std::string>& activity = "1") {
+  std::string text = title + "\n  test\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n"
+                             "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                             "    1.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                             "    2.0000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                             "  1  2  1  0\n  2  3  1  0\n";
+  if (end) text += "M  END\n";
+  if (activity) text += ">  <activity>\n" + *activity + "\n\n";
+  return text + "$$$$\n";
+}
 
 }  // namespace murex::convert::test

@@ -27,6 +27,22 @@ std::string lines_of(const Converted_graph& graph) {
   return text;
 }
 
+// Reading `text` as the file `source` fails: the error names the file, the
+// line `line` and has `words` in its detail.
+void expect_read_error(const std::string& text, const std::string& source, const Molecule_options& options,
+                       std::size_t line, const std::string& words) {
+  std::istringstream in(text);
+  Warnings warnings;
+  try {
+    read_molecules(in, source, options, warnings.sink());
+    FAIL() << "no error";
+  } catch (const Convert_error& error) {
+    EXPECT_EQ(error.source(), source);
+    EXPECT_EQ(error.line(), line) << error.what();
+    EXPECT_NE(error.detail().find(words), std::string::npos) << error.what();
+  }
+}
+
 std::vector<Converted_graph> smiles(const std::string& text, bool keep_hydrogens = false) {
   std::istringstream in(text);
   Warnings warnings;
@@ -100,16 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_P(MoleculeReaderErrors, NameTheMoleculeAndLine) {
   const Molecule_error_case& c = GetParam();
-  std::istringstream in(c.text);
-  Warnings warnings;
-  try {
-    read_molecules(in, "m", {c.format, false, c.field}, warnings.sink());
-    FAIL() << "no error";
-  } catch (const Convert_error& error) {
-    EXPECT_EQ(error.source(), "m");
-    EXPECT_EQ(error.line(), c.line) << error.what();
-    EXPECT_NE(error.detail().find(c.words), std::string::npos) << error.what();
-  }
+  expect_read_error(c.text, "m", {c.format, false, c.field}, c.line, c.words);
 }
 
 // Open Babel threw std::bad_array_new_length from its symmetry perception on
@@ -121,16 +128,8 @@ TEST(MoleculeReader, AMalformedRecordAfterAGoodOneIsNamed) {
                                                    "fuzz_regressions/convert_chem/sdf_counts_beyond_atoms_open_babel_throws");
   const std::string good = "water\n\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
                            "    0.0000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\nM  END\n$$$$\n";
-  std::istringstream in(good + saved.substr(1));
-  Warnings warnings;
-  try {
-    read_molecules(in, "m.sdf", {"sdf", true, std::nullopt}, warnings.sink());
-    FAIL() << "no error";
-  } catch (const Convert_error& error) {
-    EXPECT_EQ(error.line(), 11u) << error.what();
-    EXPECT_NE(error.detail().find("molecule 2 (the record from line 8) expected a counts line"), std::string::npos)
-        << error.what();
-  }
+  expect_read_error(good + saved.substr(1), "m.sdf", {"sdf", true, std::nullopt}, 11,
+                    "molecule 2 (the record from line 8) expected a counts line");
 }
 
 // An SDF record of ethanol (with an optional data item), ending with "$$$$".
@@ -202,16 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(SdfRecordErrors, NameTheMoleculeAndLine) {
   const Sdf_error_case& c = GetParam();
   for (const char* format : {"sdf", "mol", "SDF"}) {
-    std::istringstream in(c.text);
-    Warnings warnings;
-    try {
-      read_molecules(in, "m.sdf", {format, false, std::nullopt}, warnings.sink());
-      FAIL() << "no error";
-    } catch (const Convert_error& error) {
-      EXPECT_EQ(error.source(), "m.sdf");
-      EXPECT_EQ(error.line(), c.line) << error.what();
-      EXPECT_NE(error.detail().find(c.words), std::string::npos) << error.what();
-    }
+    SCOPED_TRACE(format);
+    expect_read_error(c.text, "m.sdf", {format, false, std::nullopt}, c.line, c.words);
   }
 }
 
@@ -247,17 +238,9 @@ TEST(MoleculeReader, LongChainsAreRead) {
 // Beyond the limit (a million atoms unless set lower, as here) a molecule is
 // refused with its size, before any walk over it.
 TEST(MoleculeReader, MoleculesBeyondTheLimitAreRefusedWithTheirSize) {
-  std::istringstream in("CC a\nCCCCCC b\n");
   Molecule_options options{"smi", false, std::nullopt};
   options.max_atoms = 5;
-  Warnings warnings;
-  try {
-    read_molecules(in, "m.smi", options, warnings.sink());
-    FAIL() << "no error";
-  } catch (const Convert_error& error) {
-    EXPECT_EQ(error.line(), 2u);
-    EXPECT_NE(error.detail().find("molecule 2 has 6 atoms, more than the 5 read"), std::string::npos) << error.what();
-  }
+  expect_read_error("CC a\nCCCCCC b\n", "m.smi", options, 2, "molecule 2 has 6 atoms, more than the 5 read");
 }
 
 // Ring perception runs inside Open Babel's reading and grows with the cube of
@@ -277,17 +260,9 @@ TEST(MoleculeReader, MoleculesWithTooManyRingsAreRefusedBeforeReading) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::istringstream in(c.text);
     Molecule_options options{c.format, false, std::nullopt};
     options.max_rings = std::string(c.format) == "smi" ? 2 : 0;
-    Warnings warnings;
-    try {
-      read_molecules(in, "m", options, warnings.sink());
-      FAIL() << "no error";
-    } catch (const Convert_error& error) {
-      EXPECT_EQ(error.line(), c.line) << error.what();
-      EXPECT_NE(error.detail().find(c.words), std::string::npos) << error.what();
-    }
+    expect_read_error(c.text, "m", options, c.line, c.words);
   }
   // At the limit they are read.
   std::istringstream in("[13CH3]C1CC1 two3\nC1CC12CC2 b\n");
@@ -367,30 +342,14 @@ TEST(MoleculeReader, RingsAreBoundedInEveryFormat) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.format) + " line " + std::to_string(c.line));
-    std::istringstream in(c.text);
     Molecule_options options{c.format, false, std::nullopt};
     options.max_rings = 3;
-    Warnings warnings;
-    try {
-      read_molecules(in, "m", options, warnings.sink());
-      FAIL() << "no error";
-    } catch (const Convert_error& error) {
-      EXPECT_EQ(error.line(), c.line) << error.what();
-      EXPECT_NE(error.detail().find(c.words), std::string::npos) << error.what();
-    }
+    expect_read_error(c.text, "m", options, c.line, c.words);
   }
   {
-    std::istringstream in(cyclohexane + decalin);
     Molecule_options options{"inchi", false, std::nullopt};
     options.max_rings = 1;
-    Warnings warnings;
-    try {
-      read_molecules(in, "m", options, warnings.sink());
-      FAIL() << "no error";
-    } catch (const Convert_error& error) {
-      EXPECT_EQ(error.line(), 2u) << error.what();
-      EXPECT_NE(error.detail().find("molecule 2 has at least 2 rings, more than the 1"), std::string::npos) << error.what();
-    }
+    expect_read_error(cyclohexane + decalin, "m", options, 2, "molecule 2 has at least 2 rings, more than the 1");
   }
   // At the limit they are read, with the rings counted.
   for (const char* format : {"mol2", "xyz", "pdb", "cml"}) {

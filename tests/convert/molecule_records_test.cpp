@@ -17,19 +17,6 @@
 namespace murex::convert::test {
 namespace {
 
-// An SDF record of ethanol; without "M  END" when `end` is false; with the
-// data item "activity" when `activity` is given.
-std::string ethanol(const std::string& title, bool end = true, const std::optional<std::string>& activity = "1") {
-  std::string text = title + "\n  test\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n"
-                             "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
-                             "    1.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
-                             "    2.0000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
-                             "  1  2  1  0\n  2  3  1  0\n";
-  if (end) text += "M  END\n";
-  if (activity) text += ">  <activity>\n" + *activity + "\n\n";
-  return text + "$$$$\n";
-}
-
 struct Bad_record_case {
   const char* name;
   const char* format;
@@ -47,9 +34,11 @@ std::vector<Bad_record_case> bad_record_cases() {
        {3, 5}, {4, 7}, "molecule 3 cannot be read"},
       {"smiles_missing_field", "smi", "CC a\nCCC b\n", std::string("activity"), {}, {1, 2}, {1, 2},
        "no field \"activity\""},
-      {"sdf_without_m_end", "sdf", ethanol("one") + ethanol("two") + ethanol("three", false) + ethanol("four"),
+      {"sdf_without_m_end", "sdf",
+       ethanol_record("one") + ethanol_record("two") + ethanol_record("three", false) + ethanol_record("four"),
        std::nullopt, {1, 2, 4}, {3}, {29}, "molecule 3 (the record from line 29)"},
-      {"sdf_missing_field", "sdf", ethanol("one") + ethanol("two", true, std::nullopt) + ethanol("three"),
+      {"sdf_missing_field", "sdf",
+       ethanol_record("one") + ethanol_record("two", true, std::nullopt) + ethanol_record("three"),
        std::string("activity"), {1, 3}, {2}, {15}, "molecule 2 (two) has no field \"activity\""},
   };
 }

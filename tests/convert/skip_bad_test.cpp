@@ -19,17 +19,6 @@ namespace fs = std::filesystem;
 using murex::test::read_file;
 using murex::test::Scratch_dir;
 
-std::string ethanol(const std::string& title, bool end = true, const std::optional<std::string>& activity = "1") {
-  std::string text = title + "\n  test\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n"
-                             "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
-                             "    1.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
-                             "    2.0000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
-                             "  1  2  1  0\n  2  3  1  0\n";
-  if (end) text += "M  END\n";
-  if (activity) text += ">  <activity>\n" + *activity + "\n\n";
-  return text + "$$$$\n";
-}
-
 struct Skip_case {
   const char* name;
   const char* file;
@@ -45,15 +34,18 @@ class Skip_bad : public ::testing::TestWithParam<Skip_case> {};
 INSTANTIATE_TEST_SUITE_P(
     Cases, Skip_bad,
     ::testing::Values(
-        Skip_case{"sdf_without_m_end", "m.sdf", ethanol("one") + ethanol("two", false) + ethanol("three"), {},
+        Skip_case{"sdf_without_m_end", "m.sdf",
+                  ethanol_record("one") + ethanol_record("two", false) + ethanol_record("three"), {},
                   "15: molecule 2 (the record from line 15) has no \"M  END\"", "1\n3\n",
                   "2\t15\ttwo\tmolecule 2 (the record from line 15) has no \"M  END\" line before its \"$$$$\" line 27\n"},
         Skip_case{"sdf_missing_field", "m.sdf",
-                  ethanol("one", true, "1") + ethanol("two", true, std::nullopt) + ethanol("three", true, "2"),
+                  ethanol_record("one", true, "1") + ethanol_record("two", true, std::nullopt) +
+                      ethanol_record("three", true, "2"),
                   {"--class-field", "activity", "--allow-many-classes"}, "15: molecule 2 (two) has no field \"activity\"",
                   "1\n3\n", "2\t15\ttwo\tmolecule 2 (two) has no field \"activity\"\n"},
         Skip_case{"sdf_value_not_a_number", "m.sdf",
-                  ethanol("one", true, "1") + ethanol("two", true, "high") + ethanol("three", true, "2"),
+                  ethanol_record("one", true, "1") + ethanol_record("two", true, "high") +
+                      ethanol_record("three", true, "2"),
                   {"--class-field", "activity", "--threshold", "1.5"}, " molecule 2 (two): field \"activity\" holds",
                   "1\n3\n", "2\t0\ttwo\tmolecule 2 (two): field \"activity\" holds \"high\", not a number\n"},
         Skip_case{"csv_invalid_smiles_and_missing_field", "m.csv", "id,smiles,class\na,CCO,1\nb,C%%x,1\nc,CN\nd,CC,0\n",

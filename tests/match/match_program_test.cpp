@@ -12,10 +12,9 @@
 #include <chrono>
 #include <filesystem>
 #include <set>
-#include <sstream>
 #include <thread>
 
-#include "match/match_program.h"
+#include "match_test_support.h"
 #include "support/run_murex.h"
 
 namespace murex::match {
@@ -23,24 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using murex::test::Scratch_dir;
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome run(const std::vector<std::string>& args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = run_match_program(args, out, err);
-  return {status, out.str(), err.str()};
-}
-
-std::string patterns_json(bool directed, const std::string& patterns) {
-  return std::string("{\n  \"graph_kind\": {\"directed\": ") + (directed ? "true" : "false") +
-         ", \"induced_subgraph\": false},\n  \"patterns\": [" + patterns + "]\n}\n";
-}
+using test::Outcome;
+using test::patterns_json;
+using test::run;
 
 // 1: C-N single; 2: a lone O; 3: C=O double; 4: N-C-C, the links single.
 const std::string chemistry = patterns_json(

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "match/match_program.h"
+#include "match_test_support.h"
 #include "support/run_murex.h"
 
 namespace murex::match {
@@ -17,25 +17,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using murex::test::Scratch_dir;
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome run(const std::vector<std::string>& args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = run_match_program(args, out, err);
-  return {status, out.str(), err.str()};
-}
+using test::patterns_json;
+using test::run;
 
 // 1: C-N single; 2: a lone O.
-const std::string patterns =
-    "{\n  \"graph_kind\": {\"directed\": false, \"induced_subgraph\": false},\n  \"patterns\": ["
+const std::string patterns = patterns_json(
+    false,
     "{\"pattern\": 1, \"nodes\": [\"C\", \"N\"], \"links\": [{\"from\": 1, \"to\": 2, \"label\": \"single\"}]},\n"
-    "{\"pattern\": 2, \"nodes\": [\"O\"], \"links\": []}]\n}\n";
+    "{\"pattern\": 2, \"nodes\": [\"O\"], \"links\": []}");
 
 // An SDF record of ethanol, without "M  END" when `end` is false.
 std::string ethanol(const std::string& title, bool end = true) {

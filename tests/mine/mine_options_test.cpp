@@ -23,7 +23,8 @@ TEST(Mine_options, DefaultsAreThoseOfThePythonMine) {
   EXPECT_EQ(options.good_pair_function, "info_gain");
   EXPECT_EQ(options.good_pair_threshold_text, "0.0");
   EXPECT_EQ(options.beam, 5u);
-  EXPECT_FALSE(options.directed || options.induced || options.dummy_labels || options.keep_hydrogens);
+  EXPECT_FALSE(options.directed || options.induced || options.dummy_labels ||
+               options.typing.keep_hydrogens);
   EXPECT_FALSE(options.kind.has_value());
   EXPECT_EQ(options.threads, 0u);
 }
@@ -39,8 +40,8 @@ TEST(Mine_options, EveryOptionReachesItsSetting) {
   EXPECT_EQ(options.class_field, "ACT");
   EXPECT_EQ(options.threshold, "7.5");
   EXPECT_EQ(options.format, "sdf");
-  EXPECT_TRUE(options.keep_hydrogens && options.allow_many_classes && options.induced && options.dummy_labels);
-  EXPECT_TRUE(options.charges && options.largest_fragment && options.normalise);
+  EXPECT_TRUE(options.typing.keep_hydrogens && options.allow_many_classes && options.induced && options.dummy_labels);
+  EXPECT_TRUE(options.typing.charges && options.typing.largest_fragment && options.typing.normalise);
   EXPECT_EQ(options.chunk_function, "frequency_regarding_link");
   EXPECT_EQ(options.chunk_threshold_text, "2");  // only frequency is a share of the graphs
   EXPECT_EQ(options.good_pair_function, "gini");

@@ -31,6 +31,23 @@ struct Changed_run {
   std::vector<std::string> args = {"."};
 };
 
+// Reports the run folder `run` once, then each case's change on a copy of it:
+// the report is refused with the case's message and the earlier page stays.
+void expect_refused(const fs::path& run, const std::vector<Changed_run>& cases) {
+  ASSERT_EQ(run_report(run, {"."}).status, 0);
+  const std::string earlier_html = read_file(run / "report" / "report.html");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch_dir copy;
+    fs::copy(run, copy.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    c.change(copy.path());
+    const auto result = run_report(copy.path(), c.args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "murex-report: error: " + c.message + "\n");
+    EXPECT_EQ(read_file(copy.path() / "report" / "report.html"), earlier_html);
+  }
+}
+
 TEST(Run_folder_check, RefusesWhatChangedAfterTheRun) {
   const std::vector<Changed_run> cases = {
       {"graphs appended to a class file",
@@ -63,18 +80,7 @@ TEST(Run_folder_check, RefusesWhatChangedAfterTheRun) {
   };
   Scratch_dir scratch;
   make_run(scratch, "chem", chem_args);
-  ASSERT_EQ(run_report(scratch.path(), {"."}).status, 0);
-  const std::string earlier_html = read_file(scratch.path() / "report" / "report.html");
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Scratch_dir copy;
-    fs::copy(scratch.path(), copy.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    c.change(copy.path());
-    const auto result = run_report(copy.path(), c.args);
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "murex-report: error: " + c.message + "\n");
-    EXPECT_EQ(read_file(copy.path() / "report" / "report.html"), earlier_html);
-  }
+  expect_refused(scratch.path(), cases);
 }
 
 // The same folder with nothing changed, and with changes murex itself would
@@ -155,18 +161,7 @@ TEST(Run_folder_check, RefusesWhatDiffersFromTheRunRecord) {
   Scratch_dir scratch;
   make_run(scratch, "chem", chem_args);
   record(scratch.path());
-  ASSERT_EQ(run_report(scratch.path(), {"."}).status, 0);
-  const std::string earlier_html = read_file(scratch.path() / "report" / "report.html");
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Scratch_dir copy;
-    fs::copy(scratch.path(), copy.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    c.change(copy.path());
-    const auto result = run_report(copy.path(), c.args);
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "murex-report: error: " + c.message + "\n");
-    EXPECT_EQ(read_file(copy.path() / "report" / "report.html"), earlier_html);
-  }
+  expect_refused(scratch.path(), cases);
 }
 
 // A folder that matches its record is reported; without a record the report
