@@ -4,6 +4,8 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <streambuf>
+#include <string_view>
 #include <vector>
 
 #include "eval/chunk_evaluation.h"
@@ -49,6 +51,39 @@ struct Run_times {
     out << "ALL= " << seconds(end - start) << " s" << '\n';
     return std::move(out).str();
   }
+};
+
+// A stream buffer that hands its bytes to a replaced file a block at a time,
+// so that good_pair.out (tens of megabytes for long chains, whose codes are
+// mostly zeros) is never held whole in memory. A flush of the stream writes
+// nothing (the good-pair list flushes after every entry); the bytes go out as
+// the block fills and at `finish`. Once a write fails the file is given up
+// and every later byte is refused, which sets the stream's badbit.
+class Replaced_file_buffer final : public std::streambuf {
+ public:
+  explicit Replaced_file_buffer(Replaced_file& file) : file_(file), block_(std::size_t{1} << 16) { restart(); }
+  // Writes what the block holds; false when any write failed.
+  bool finish() { return write_block(); }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!write_block()) return traits_type::eof();
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+    return c;
+  }
+
+ private:
+  void restart() { setp(block_.data(), block_.data() + block_.size()); }
+  bool write_block() {
+    const std::string_view bytes(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    restart();
+    return file_.write(bytes);
+  }
+
+  Replaced_file& file_;
+  std::vector<char> block_;
 };
 
 }  // namespace
@@ -122,13 +157,17 @@ int run_search() {
 
   if (!replace_file("timelog.out", times.log(clock_ms()))) unable_to_write_warning("timelog.out");
 
+  bool good_pairs_written = false;
   {
-    std::ostringstream good_pairs;
-    Good_pair_list::instance().write(good_pairs);
-    if (!good_pairs || !replace_file("good_pair.out", std::move(good_pairs).str())) {
-      fatal("Error: Unable to write good_pair.out");
+    Replaced_file file("good_pair.out");
+    if (file.ok()) {
+      Replaced_file_buffer buffer(file);
+      std::ostream good_pairs(&buffer);
+      Good_pair_list::instance().write(good_pairs);
+      good_pairs_written = good_pairs && buffer.finish() && file.commit();
     }
-  }
+  }  // a temporary not committed is removed here, before the run ends
+  if (!good_pairs_written) fatal("Error: Unable to write good_pair.out");
   std::cout << "\nDone.\n";
   std::cout.flush();
   return 0;

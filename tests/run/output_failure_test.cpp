@@ -125,5 +125,32 @@ TEST(Output_failure, AResultThatCannotBeWrittenWholeKeepsThePreviousOne) {
             (std::set<std::string>{"a.txt", "murex.ini", "good_pair.out", "timelog.out", "initial_status.out"}));
 }
 
+// good_pair.out goes to its temporary in blocks of 64 KB as it is written. A
+// hub with 80 leaves gives about 190 KB, so a write fails either inside the
+// first block (a limit of 16 KB) or after a whole block has reached the
+// temporary (a limit of exactly 64 KB): either way the previous result stays
+// and no temporary is left.
+TEST(Output_failure, AResultLostPartWayThroughItsBlocksKeepsThePreviousOne) {
+  std::string data = "1 b\n";
+  for (int i = 2; i <= 81; ++i) data += std::to_string(i) + " a 1(x)\n";
+  for (const char* blocks : {"32", "128"}) {
+    SCOPED_TRACE(std::string("ulimit -f ") + blocks);
+    Scratch_dir scratch;
+    const std::string previous = "Good_pairs of an earlier run\n";
+    scratch.write("a.txt", data);
+    scratch.write("murex.ini", kIni);
+    scratch.write("good_pair.out", previous);
+    std::vector<std::string> args = {"-c", std::string("trap '' XFSZ; ulimit -f ") + blocks + "; exec \"$0\" \"$@\"",
+                                     MUREX_BINARY};
+    args.insert(args.end(), kArgs.begin(), kArgs.end());
+    const Run_result result = run_in(scratch.path(), args, "/bin/sh");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "Error: Unable to write good_pair.out\a\n");
+    EXPECT_EQ(result.file("good_pair.out"), previous);
+    EXPECT_EQ(names_in(scratch.path()),
+              (std::set<std::string>{"a.txt", "murex.ini", "good_pair.out", "timelog.out", "initial_status.out"}));
+  }
+}
+
 }  // namespace
 }  // namespace murex::test
