@@ -26,9 +26,7 @@ set(KNOWN_EXCEPTIONS
   "eval/good_pair_evaluation.cpp -> run/parameter.h"
   "eval/chunk_evaluation.cpp -> run/parameter.h"
   # The registry makes records with the factory.
-  "pair/pair_type_registry.cpp -> run/murex_factory.h"
-  # The branch's initial status report reads the parameters.
-  "input/search_state.cpp -> run/parameter.h")
+  "pair/pair_type_registry.cpp -> run/murex_factory.h")
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "check_floor_order: SOURCE_DIR is not set")

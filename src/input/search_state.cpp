@@ -4,8 +4,6 @@
 #include <ctime>
 #include <fstream>
 
-#include "run/parameter.h"
-
 namespace murex {
 
 Search_state::Search_state(std::unique_ptr<Search_context> context)
@@ -74,16 +72,15 @@ void Search_state::chunk(Pair_binder& pair_type) {
   registry_->apply_changes();
 }
 
-bool Search_state::write_initial_status(const std::string& file_name) {
+bool Search_state::write_initial_status(const std::string& file_name, const Run_settings& settings) {
   std::ofstream out(file_name, std::ios::app);
   if (!out) return false;
-  write_initial_status(out);
+  write_initial_status(out, settings);
   out.flush();
   return static_cast<bool>(out);
 }
 
-void Search_state::write_initial_status(std::ostream& out) {
-  const Parameter& parameter = Parameter::instance();
+void Search_state::write_initial_status(std::ostream& out, const Run_settings& settings) {
   const std::string rule(80, '-');
   out << '\n' << rule << '\n';
   const std::time_t now = std::time(nullptr);
@@ -91,10 +88,10 @@ void Search_state::write_initial_status(std::ostream& out) {
   std::strftime(date, sizeof date, "%a %b %e %H:%M:%S %Y", std::localtime(&now));
   out << date << '\n' << '\n';
   out << "#_of_class_= " << databases_.size() << '\n';
-  out << (parameter.is_directed() == 1 ? "Directed" : "Undirected")
-      << (parameter.is_subgraph() == 1 ? "Subgraph " : "Induced Subgraph") << '\n';
-  if (parameter.has_test_file() == 1) {
-    out << "Test_file_name_= " << parameter.get_test_file_name() << '\n';
+  out << (settings.directed ? "Directed" : "Undirected")
+      << (settings.subgraph ? "Subgraph " : "Induced Subgraph") << '\n';
+  if (settings.has_test_file) {
+    out << "Test_file_name_= " << settings.test_file_name << '\n';
   } else {
     out << "No_test_file\n";
   }

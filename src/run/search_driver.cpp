@@ -51,6 +51,17 @@ struct Run_times {
   }
 };
 
+// What the initial status report says about the run.
+Run_settings run_settings() {
+  const Parameter& parameter = Parameter::instance();
+  Run_settings settings;
+  settings.directed = parameter.is_directed() == 1;
+  settings.subgraph = parameter.is_subgraph() == 1;
+  settings.has_test_file = parameter.has_test_file() == 1;
+  settings.test_file_name = parameter.get_test_file_name();
+  return settings;
+}
+
 }  // namespace
 
 std::unique_ptr<Search_state> read_first_branch() {
@@ -92,7 +103,9 @@ int run_search() {
 
   branches[0]->count_pairs();
   std::cout << "start\n";
-  if (!branches[0]->write_initial_status("initial_status.out")) unable_to_write_warning("initial_status.out");
+  if (!branches[0]->write_initial_status("initial_status.out", run_settings())) {
+    unable_to_write_warning("initial_status.out");
+  }
 
   const std::uint32_t beam_width = Parameter::instance().get_beam_width();
   for (;;) {
