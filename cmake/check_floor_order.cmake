@@ -19,12 +19,8 @@ set(KNOWN_EXCEPTIONS
   # The change log makes its countable pairs with the run's factory.
   "graph/search_context.cpp -> run/murex_factory.h"
   "graph/search_context.h -> pair/countable_pair.h"
-  # A pair type evaluates itself with the chunk function and parameters.
+  # A pair type evaluates itself with the chunk function.
   "graph/pair_binder.cpp -> eval/chunk_evaluation.h"
-  "graph/pair_binder.cpp -> run/parameter.h"
-  # The evaluation functions read the run's parameters.
-  "eval/good_pair_evaluation.cpp -> run/parameter.h"
-  "eval/chunk_evaluation.cpp -> run/parameter.h"
   # The registry makes records with the factory.
   "pair/pair_type_registry.cpp -> run/murex_factory.h")
 

@@ -1,16 +1,18 @@
 #pragma once
 // Chunk evaluation functions: rank the pair types and decide which are worth
-// chunking. They look only at counts: the graphs of each class (from the run
-// parameters) and, for a pair type, the graphs of each class containing it
-// and how often. The three "regarding_link" functions also weigh the link
+// chunking. They look only at counts: the graphs of each class (handed to the
+// holder once the data is read) and, for a pair type, the graphs of each
+// class containing it and how often. The three "regarding_link" functions also weigh the link
 // labels of the pattern with weights read from efrl.ini at construction.
 //
 // One function is installed per run in `Chunk_evaluation_holder`; a later
 // `set_function` replaces it.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/process_wide.h"
 
@@ -26,9 +28,13 @@ class Chunk_evaluation_function {
   virtual bool accept(double value) const { return value >= threshold_; }
   void set_threshold(double threshold) { threshold_ = threshold; }
   double get_threshold() const { return threshold_; }
+  // N_i, the graphs of class i, for every class of the run.
+  void set_graph_counts(std::vector<std::uint32_t> counts) { graph_counts_ = std::move(counts); }
+  const std::vector<std::uint32_t>& graph_counts() const { return graph_counts_; }
 
  private:
   double threshold_ = 0.0;
+  std::vector<std::uint32_t> graph_counts_;
 };
 
 // Link-label name -> weight, as read from efrl.ini.
@@ -89,17 +95,27 @@ class Gini final : public Chunk_evaluation_function {
   double evaluate(const Pair_binder& pair_type) const override;
 };
 
+// The graph counts of the run are given to the holder once the data is read
+// (the driver does) and passed on to every function installed, before or after.
 class Chunk_evaluation_holder : public Process_wide<Chunk_evaluation_holder> {
  public:
 
-  void set_function(std::unique_ptr<Chunk_evaluation_function> function) { function_ = std::move(function); }
+  void set_function(std::unique_ptr<Chunk_evaluation_function> function) {
+    function_ = std::move(function);
+    if (function_) function_->set_graph_counts(graph_counts_);
+  }
   void set_threshold(double threshold) { function_->set_threshold(threshold); }
+  void set_graph_counts(std::vector<std::uint32_t> counts) {
+    graph_counts_ = std::move(counts);
+    if (function_) function_->set_graph_counts(graph_counts_);
+  }
   double evaluate(const Pair_binder& pair_type) const { return function_->evaluate(pair_type); }
   bool accept(double value) const { return function_->accept(value); }
   const Chunk_evaluation_function* get() const { return function_.get(); }
 
  private:
   std::unique_ptr<Chunk_evaluation_function> function_;
+  std::vector<std::uint32_t> graph_counts_;
 };
 
 // The Gini gain from per-class totals N_i and containing counts n_i, with the

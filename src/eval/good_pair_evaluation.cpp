@@ -5,7 +5,6 @@
 #include "eval/chunk_evaluation.h"
 #include "eval/good_pair_list.h"
 #include "graph/pair_binder.h"
-#include "run/parameter.h"
 
 namespace murex {
 namespace {
@@ -27,7 +26,7 @@ double entropy(const std::vector<double>& v) {
 double Good_pair_evaluation_function::value(const std::vector<std::uint32_t>& containing) const {
   std::vector<std::uint32_t> totals(containing.size());
   for (std::size_t i = 0; i < totals.size(); ++i) {
-    totals[i] = Parameter::instance().get_graph_count(static_cast<std::uint32_t>(i));
+    totals[i] = i < graph_counts_.size() ? graph_counts_[i] : 0;
   }
   return value(containing, totals);
 }

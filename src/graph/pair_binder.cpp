@@ -2,12 +2,11 @@
 
 #include "eval/chunk_evaluation.h"
 #include "graph/search_context.h"
-#include "run/parameter.h"
 
 namespace murex {
 
 Pair_binder::Pair_binder(Search_context* context)
-    : occurrences_(Parameter::instance().get_class_count()), context_(context) {}
+    : occurrences_(context->class_count()), context_(context) {}
 
 void Pair_binder::set_canonical_label(const Canonical_label& label) {
   node_labels() = label.node_labels();

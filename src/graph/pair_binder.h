@@ -111,6 +111,7 @@ struct Resolved_code {
 
 class Pair_binder : public Canonical_label {
  public:
+  // A pair type of the context's branch, with one (empty) map per class.
   explicit Pair_binder(Search_context* context);
   Pair_binder(const Pair_binder&) = delete;
   Pair_binder& operator=(const Pair_binder&) = delete;

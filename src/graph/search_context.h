@@ -42,7 +42,8 @@ struct Rewrite_scratch {
 
 class Search_context {
  public:
-  explicit Search_context(Search_state* owner);
+  // The context of a branch over `class_count` classes of graphs.
+  Search_context(Search_state* owner, std::size_t class_count);
   // A context for a branch cloned from the one `source` belongs to.
   Search_context(Search_state* owner, const Search_context& source);
   ~Search_context();
@@ -50,6 +51,9 @@ class Search_context {
   Search_context& operator=(const Search_context&) = delete;
 
   Search_state* get_owner() const { return owner_; }
+  // The classes of the branch (one graph database each): every pair type
+  // keeps its occurrences per class.
+  std::size_t class_count() const { return class_count_; }
   // The owner's link-label table and pair-type registry (a context with an
   // owner only: the owner links them with `attach` when it makes them).
   Link_label_table& link_labels() const { return *link_labels_; }
@@ -112,6 +116,7 @@ class Search_context {
   static constexpr std::size_t past_end = static_cast<std::size_t>(-1);
 
   Search_state* owner_;
+  std::size_t class_count_;
   Link_label_table* link_labels_ = nullptr;
   Pair_type_registry* registry_ = nullptr;
   std::int32_t total_node_number_ = 0;

@@ -15,7 +15,8 @@ Search_state::Search_state(std::unique_ptr<Search_context> context)
   context_->attach(*link_labels_, *registry_);
 }
 
-Search_state::Search_state(const Data_files& files) : Search_state(std::make_unique<Search_context>(this)) {
+Search_state::Search_state(const Data_files& files)
+    : Search_state(std::make_unique<Search_context>(this, files.class_file_names.size())) {
   const std::size_t classes = files.class_file_names.size();
   databases_.reserve(classes);
   const Label_tables labels{*node_labels_, *link_labels_};

@@ -65,7 +65,7 @@ Run_settings run_settings() {
 }  // namespace
 
 std::unique_ptr<Search_state> read_first_branch() {
-  Parameter& parameter = Parameter::instance();
+  const Parameter& parameter = Parameter::instance();
   const Murex_factory& factory = *Factory_holder::instance().get();
   Data_files files;
   files.class_file_names.reserve(parameter.get_class_count());
@@ -75,9 +75,13 @@ std::unique_ptr<Search_state> read_first_branch() {
   files.undirected = parameter.is_directed() == 0;
   files.make_graph = [&factory](std::int32_t number) { return factory.create_graph(number); };
   auto branch = std::make_unique<Search_state>(files);
+  std::vector<std::uint32_t> graph_counts;
+  graph_counts.reserve(parameter.get_class_count());
   for (std::uint32_t i = 0; i < parameter.get_class_count(); ++i) {
-    parameter.set_graph_count(i, static_cast<std::uint32_t>(branch->database(i).size()));
+    graph_counts.push_back(static_cast<std::uint32_t>(branch->database(i).size()));
   }
+  Chunk_evaluation_holder::instance().set_graph_counts(graph_counts);
+  Good_pair_evaluation_holder::instance().set_graph_counts(std::move(graph_counts));
   return branch;
 }
 

@@ -22,7 +22,6 @@
 #include "pair/pair_type_registry.h"
 #include "run/factories.h"
 #include "run/murex_factory.h"
-#include "run/parameter.h"
 
 namespace murex {
 namespace {
@@ -56,12 +55,10 @@ class Value_by_names final : public Chunk_evaluation_function {
 
 class Selector_test : public ::testing::Test {
  protected:
-  void SetUp() override { Parameter::instance().set_class_count(1); }
   void TearDown() override {
     binders_.clear();
     Good_pair_list::release();
     Chunk_evaluation_holder::release();
-    Parameter::release();
   }
 
   static void install(std::map<std::string, double> values, double threshold = 0.0) {
@@ -90,7 +87,7 @@ class Selector_test : public ::testing::Test {
     return result;
   }
 
-  Search_context context_{nullptr};
+  Search_context context_{nullptr, 1};
   std::vector<std::unique_ptr<Node_label>> labels_;
   std::vector<std::unique_ptr<Pair_binder>> binders_;
 };
@@ -187,7 +184,7 @@ struct Branch {
     graphs.push_back(std::move(graph));
   }
 
-  Search_context context{nullptr};
+  Search_context context{nullptr, 1};
   Node_label_table nodes;
   Link_label_table links;
   std::vector<std::shared_ptr<Data_graph>> graphs;
