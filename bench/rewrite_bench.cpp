@@ -21,9 +21,9 @@
 #include "graph/graph_kinds.h"
 #include "graph/label.h"
 #include "graph/pair.h"
-#include "graph/search_context.h"
+#include "pair/search_context.h"
 #include "run/factories.h"
-#include "run/murex_factory.h"
+#include "pair/murex_factory.h"
 
 namespace {
 

@@ -16,13 +16,10 @@ set(FLOORS base text graph label eval pair input run)
 set(KNOWN_EXCEPTIONS
   # A pair type holds its canonical label (graph below label).
   "graph/pair_binder.h -> label/canonical_label.h"
-  # The change log makes its countable pairs with the run's factory.
-  "graph/search_context.cpp -> run/murex_factory.h"
-  "graph/search_context.h -> pair/countable_pair.h"
-  # A pair type evaluates itself with the chunk function.
+  # A pair type evaluates itself with the chunk function, and reaches its
+  # branch (class count, link labels) through the change log.
   "graph/pair_binder.cpp -> eval/chunk_evaluation.h"
-  # The registry makes records with the factory.
-  "pair/pair_type_registry.cpp -> run/murex_factory.h")
+  "graph/pair_binder.cpp -> pair/search_context.h")
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "check_floor_order: SOURCE_DIR is not set")

@@ -1,7 +1,7 @@
 #include "graph/pair_binder.h"
 
 #include "eval/chunk_evaluation.h"
-#include "graph/search_context.h"
+#include "pair/search_context.h"
 
 namespace murex {
 

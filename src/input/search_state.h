@@ -14,7 +14,7 @@
 
 #include "graph/chunk.h"
 #include "graph/label.h"
-#include "graph/search_context.h"
+#include "pair/search_context.h"
 #include "input/graph_database.h"
 #include "pair/pair_type_registry.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "eval/good_pair_list.h"
-#include "graph/search_context.h"
+#include "pair/search_context.h"
 #include "pair/canonical_label_cache.h"
-#include "run/murex_factory.h"
+#include "pair/murex_factory.h"
 
 namespace murex {
 namespace {

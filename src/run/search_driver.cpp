@@ -13,7 +13,7 @@
 #include "label/canonical_label_strategy.h"
 #include "pair/canonical_label_cache.h"
 #include "base/fatal.h"
-#include "run/murex_factory.h"
+#include "pair/murex_factory.h"
 #include "run/next_beam.h"
 #include "run/parameter.h"
 #include "base/replaced_file.h"

@@ -17,7 +17,7 @@
 
 #include "eval/good_pair_list.h"
 #include "graph/pair_binder.h"
-#include "graph/search_context.h"
+#include "pair/search_context.h"
 #include "run/factories.h"
 
 namespace murex {

@@ -19,7 +19,7 @@
 
 #include "eval/good_pair_evaluation.h"
 #include "graph/pair_binder.h"
-#include "graph/search_context.h"
+#include "pair/search_context.h"
 #include "run/factories.h"
 
 namespace murex {

@@ -15,10 +15,10 @@
 #include "graph/graph_kinds.h"
 #include "graph/label.h"
 #include "graph/pair.h"
-#include "graph/search_context.h"
+#include "pair/search_context.h"
 #include "graph/unit.h"
 #include "run/factories.h"
-#include "run/murex_factory.h"
+#include "pair/murex_factory.h"
 
 namespace murex::test {
 

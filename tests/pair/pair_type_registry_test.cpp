@@ -16,10 +16,10 @@
 
 #include "eval/chunk_evaluation.h"
 #include "eval/good_pair_list.h"
-#include "graph/search_context.h"
+#include "pair/search_context.h"
 #include "label/canonical_label_strategy.h"
 #include "run/factories.h"
-#include "run/murex_factory.h"
+#include "pair/murex_factory.h"
 
 namespace murex {
 namespace {

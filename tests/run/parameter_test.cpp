@@ -4,7 +4,7 @@
 
 #include "label/canonical_label_strategy.h"
 #include "run/factories.h"
-#include "run/murex_factory.h"
+#include "pair/murex_factory.h"
 #include "run/parameter.h"
 
 namespace murex {

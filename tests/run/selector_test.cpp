@@ -17,11 +17,11 @@
 #include "eval/chunk_evaluation.h"
 #include "eval/good_pair_list.h"
 #include "graph/pair_binder.h"
-#include "graph/search_context.h"
+#include "pair/search_context.h"
 #include "label/canonical_label_strategy.h"
 #include "pair/pair_type_registry.h"
 #include "run/factories.h"
-#include "run/murex_factory.h"
+#include "pair/murex_factory.h"
 
 namespace murex {
 namespace {

@@ -1,9 +1,9 @@
-#include "graph/search_context.h"
+#include "pair/search_context.h"
 
 #include <algorithm>
 #include <type_traits>
 
-#include "run/murex_factory.h"
+#include "pair/murex_factory.h"
 
 namespace murex {
 namespace {
