@@ -8,18 +8,10 @@
 # Bottom first. Written once: ARCHITECTURE.md draws the same order.
 set(FLOORS base text graph label eval pair input run)
 
-# Upward includes that are known and still to be turned around (the rooms
-# below reaching the branch, the driver's parameters and factory, and the
-# registry's candidates going to the driver's selector). Each is
-# "<including file> -> <included header>". A new upward include fails the
-# check; so does an entry here that no longer exists (remove it).
-set(KNOWN_EXCEPTIONS
-  # A pair type holds its canonical label (graph below label).
-  "graph/pair_binder.h -> label/canonical_label.h"
-  # A pair type evaluates itself with the chunk function, and reaches its
-  # branch (class count, link labels) through the change log.
-  "graph/pair_binder.cpp -> eval/chunk_evaluation.h"
-  "graph/pair_binder.cpp -> pair/search_context.h")
+# Upward includes that are known and still to be turned around, each as
+# "<including file> -> <included header>": none are left. A new upward include
+# fails the check; so would an entry here that no longer exists.
+set(KNOWN_EXCEPTIONS)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "check_floor_order: SOURCE_DIR is not set")

@@ -18,12 +18,12 @@
 
 namespace murex {
 
-class Pair_binder;
+class Counted_pattern;
 
 class Chunk_evaluation_function {
  public:
   virtual ~Chunk_evaluation_function() = default;
-  virtual double evaluate(const Pair_binder& pair_type) const = 0;
+  virtual double evaluate(const Counted_pattern& pair_type) const = 0;
   // True exactly when value >= threshold (false for NaN).
   virtual bool accept(double value) const { return value >= threshold_; }
   void set_threshold(double threshold) { threshold_ = threshold; }
@@ -47,17 +47,17 @@ Link_weights read_link_weights(const std::string& file_name = "efrl.ini");
 // n / N.
 class Frequency final : public Chunk_evaluation_function {
  public:
-  double evaluate(const Pair_binder& pair_type) const override;
+  double evaluate(const Counted_pattern& pair_type) const override;
 };
 // o / N.
 class Frequency_2 final : public Chunk_evaluation_function {
  public:
-  double evaluate(const Pair_binder& pair_type) const override;
+  double evaluate(const Counted_pattern& pair_type) const override;
 };
 // (n + (o - 1) / o) / N.
 class Frequency_3 final : public Chunk_evaluation_function {
  public:
-  double evaluate(const Pair_binder& pair_type) const override;
+  double evaluate(const Counted_pattern& pair_type) const override;
 };
 
 class Link_weighted_function : public Chunk_evaluation_function {
@@ -65,7 +65,7 @@ class Link_weighted_function : public Chunk_evaluation_function {
   Link_weighted_function() : link_weights_(read_link_weights()) {}
   explicit Link_weighted_function(Link_weights weights) : link_weights_(std::move(weights)) {}
   // 1 plus the weight of every non-zero code entry whose label has one.
-  double link_weight(const Pair_binder& pair_type) const;
+  double link_weight(const Counted_pattern& pair_type) const;
 
  private:
   Link_weights link_weights_;
@@ -75,24 +75,24 @@ class Link_weighted_function : public Chunk_evaluation_function {
 class Frequency_regarding_link final : public Link_weighted_function {
  public:
   using Link_weighted_function::Link_weighted_function;
-  double evaluate(const Pair_binder& pair_type) const override;
+  double evaluate(const Counted_pattern& pair_type) const override;
 };
 // (o / N) * W.
 class Frequency_regarding_link_2 final : public Link_weighted_function {
  public:
   using Link_weighted_function::Link_weighted_function;
-  double evaluate(const Pair_binder& pair_type) const override;
+  double evaluate(const Counted_pattern& pair_type) const override;
 };
 // (n * W + (o - 1) / o) / N.
 class Frequency_regarding_link_3 final : public Link_weighted_function {
  public:
   using Link_weighted_function::Link_weighted_function;
-  double evaluate(const Pair_binder& pair_type) const override;
+  double evaluate(const Counted_pattern& pair_type) const override;
 };
 // Gini gain of splitting the graphs by whether they contain the pair type.
 class Gini final : public Chunk_evaluation_function {
  public:
-  double evaluate(const Pair_binder& pair_type) const override;
+  double evaluate(const Counted_pattern& pair_type) const override;
 };
 
 // The graph counts of the run are given to the holder once the data is read
@@ -109,7 +109,7 @@ class Chunk_evaluation_holder : public Process_wide<Chunk_evaluation_holder> {
     graph_counts_ = std::move(counts);
     if (function_) function_->set_graph_counts(graph_counts_);
   }
-  double evaluate(const Pair_binder& pair_type) const { return function_->evaluate(pair_type); }
+  double evaluate(const Counted_pattern& pair_type) const { return function_->evaluate(pair_type); }
   bool accept(double value) const { return function_->accept(value); }
   const Chunk_evaluation_function* get() const { return function_.get(); }
 

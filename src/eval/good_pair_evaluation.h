@@ -13,13 +13,13 @@
 namespace murex {
 
 class Good_pair;
-class Pair_binder;
+class Counted_pattern;
 
 class Good_pair_evaluation_function {
  public:
   virtual ~Good_pair_evaluation_function() = default;
   double evaluate(const Good_pair& good_pair) const;
-  double evaluate(const Pair_binder& pair_type) const;
+  double evaluate(const Counted_pattern& pair_type) const;
   // True exactly when value >= threshold (false for NaN).
   bool accept(double value) const { return value >= threshold_; }
   void set_threshold(double threshold) { threshold_ = threshold; }

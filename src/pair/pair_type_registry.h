@@ -23,7 +23,7 @@
 #include <ostream>
 #include <set>
 
-#include "graph/pair_binder.h"
+#include "pair/pair_binder.h"
 #include "graph/unit_counter.h"
 #include "pair/candidate_sink.h"
 #include "pair/countable_pair.h"

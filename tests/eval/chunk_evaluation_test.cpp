@@ -18,7 +18,7 @@
 
 #include "eval/good_pair_evaluation.h"
 #include "eval/good_pair_list.h"
-#include "graph/pair_binder.h"
+#include "pair/pair_binder.h"
 #include "pair/search_context.h"
 #include "input/search_state.h"
 #include "label/canonical_label_strategy.h"

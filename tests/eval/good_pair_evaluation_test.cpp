@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "eval/good_pair_list.h"
-#include "graph/pair_binder.h"
+#include "pair/pair_binder.h"
 #include "pair/search_context.h"
 #include "run/factories.h"
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "eval/good_pair_evaluation.h"
-#include "graph/pair_binder.h"
+#include "pair/pair_binder.h"
 #include "pair/search_context.h"
 #include "run/factories.h"
 

@@ -28,7 +28,7 @@ namespace {
 class Constant_value final : public Chunk_evaluation_function {
  public:
   explicit Constant_value(double value) : value_(value) {}
-  double evaluate(const Pair_binder&) const override { return value_; }
+  double evaluate(const Counted_pattern&) const override { return value_; }
 
  private:
   double value_;

@@ -16,7 +16,7 @@
 
 #include "eval/chunk_evaluation.h"
 #include "eval/good_pair_list.h"
-#include "graph/pair_binder.h"
+#include "pair/pair_binder.h"
 #include "pair/search_context.h"
 #include "label/canonical_label_strategy.h"
 #include "pair/pair_type_registry.h"
@@ -34,7 +34,7 @@ void PrintTo(const Case& c, std::ostream* out) {
 }
 
 // The names of a pair type's node labels, sorted and joined.
-std::string names_of(const Pair_binder& binder) {
+std::string names_of(const Canonical_label& binder) {
   std::vector<std::string> names;
   for (const Node_label* label : binder.node_labels()) names.push_back(label->get_name());
   std::sort(names.begin(), names.end());
@@ -47,7 +47,7 @@ std::string names_of(const Pair_binder& binder) {
 class Value_by_names final : public Chunk_evaluation_function {
  public:
   explicit Value_by_names(std::map<std::string, double> values) : values_(std::move(values)) {}
-  double evaluate(const Pair_binder& binder) const override { return values_.at(names_of(binder)); }
+  double evaluate(const Counted_pattern& binder) const override { return values_.at(names_of(binder)); }
 
  private:
   std::map<std::string, double> values_;

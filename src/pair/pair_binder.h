@@ -19,9 +19,9 @@
 #include <ostream>
 #include <vector>
 
+#include "eval/counted_pattern.h"
 #include "graph/graph.h"
 #include "graph/pair.h"
-#include "label/canonical_label.h"
 
 namespace murex {
 
@@ -101,15 +101,7 @@ class Occurrence_map {
   std::vector<value_type> entries_;
 };
 
-// The node labels of a code and its non-zero entries resolved to link
-// labels, in ascending index (a 0 entry names no link and is left out).
-struct Resolved_code {
-  std::vector<Node_label*> node_labels;
-  std::vector<std::uint32_t> indexes;  // the dense index of each resolved entry
-  std::vector<Link_label*> link_labels;
-};
-
-class Pair_binder : public Canonical_label {
+class Pair_binder final : public Counted_pattern {
  public:
   // A pair type of the context's branch, with one (empty) map per class.
   explicit Pair_binder(Search_context* context);
@@ -140,7 +132,10 @@ class Pair_binder : public Canonical_label {
   const Occurrence_map& occurrences_of(std::int32_t class_index) const {
     return occurrences_[static_cast<std::size_t>(class_index)];
   }
-  std::size_t class_count() const { return occurrences_.size(); }
+  std::size_t class_count() const override { return occurrences_.size(); }
+  std::uint32_t graphs_containing(std::size_t class_index) const override;
+  std::uint32_t occurrences_in(std::size_t class_index) const override;
+  void append_graphs(std::size_t class_index, std::vector<std::int32_t>& graphs) const override;
 
   // Evaluates with the installed chunk evaluation function and stores the value.
   void evaluate();
@@ -148,7 +143,7 @@ class Pair_binder : public Canonical_label {
   double get_chunk_evaluation() const { return chunk_evaluation_; }
   double get_good_pair_evaluation() const { return good_pair_evaluation_; }
 
-  Resolved_code link_labels_of_code() const;
+  Resolved_code link_labels_of_code() const override;
 
   // Makes this fresh pair type a copy of `source` for another branch: a cheap
   // share of the records (never changed once added), a copy of the counts

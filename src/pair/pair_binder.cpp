@@ -1,4 +1,4 @@
-#include "graph/pair_binder.h"
+#include "pair/pair_binder.h"
 
 #include "eval/chunk_evaluation.h"
 #include "pair/search_context.h"
@@ -42,6 +42,20 @@ bool Pair_binder::remove_occurrence(std::int32_t graph, std::int32_t class_index
   map.erase(found);
   if (map.empty()) --nonempty_classes_;
   return nonempty_classes_ == 0;
+}
+
+std::uint32_t Pair_binder::graphs_containing(std::size_t class_index) const {
+  return static_cast<std::uint32_t>(occurrences_[class_index].size());
+}
+
+std::uint32_t Pair_binder::occurrences_in(std::size_t class_index) const {
+  std::uint32_t sum = 0;
+  for (const auto& entry : occurrences_[class_index]) sum += static_cast<std::uint32_t>(entry.second);
+  return sum;
+}
+
+void Pair_binder::append_graphs(std::size_t class_index, std::vector<std::int32_t>& graphs) const {
+  for (const auto& entry : occurrences_[class_index]) graphs.push_back(entry.first);
 }
 
 void Pair_binder::evaluate() { chunk_evaluation_ = Chunk_evaluation_holder::instance().evaluate(*this); }

@@ -7,8 +7,8 @@
 
 #include <random>
 
-#include "graph/pair_binder.h"
-#include "graph_fixture.h"
+#include "pair/pair_binder.h"
+#include "graph/graph_fixture.h"
 #include "pair/countable_pair.h"
 
 namespace murex::test {
