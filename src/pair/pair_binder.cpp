@@ -60,6 +60,11 @@ void Pair_binder::append_graphs(std::size_t class_index, std::vector<std::int32_
 
 void Pair_binder::evaluate() { chunk_evaluation_ = Chunk_evaluation_holder::instance().evaluate(*this); }
 
+void Pair_binder::evaluate_in(Search_context& branch) {
+  context_ = &branch;
+  evaluate();
+}
+
 bool Pair_binder::is_candidate() const { return Chunk_evaluation_holder::instance().accept(chunk_evaluation_); }
 
 Resolved_code Pair_binder::link_labels_of_code() const {

@@ -139,6 +139,11 @@ class Pair_binder final : public Counted_pattern {
 
   // Evaluates with the installed chunk evaluation function and stores the value.
   void evaluate();
+  // The same for the branch `branch`, which the pair type points to from now
+  // on (see get_context): the one way its branch changes after it is made. A
+  // pair type shared by several branches is evaluated by each of them in
+  // turn, with the same counts and so the same value.
+  void evaluate_in(Search_context& branch);
   bool is_candidate() const;
   double get_chunk_evaluation() const { return chunk_evaluation_; }
   double get_good_pair_evaluation() const { return good_pair_evaluation_; }
@@ -151,11 +156,12 @@ class Pair_binder final : public Counted_pattern {
   void clone_from(const Pair_binder& source);
   void print(std::ostream& out) const;
 
-  // The branch whose link-label table resolves the code. A pair type shared
-  // by several branches points to the one that evaluated it last: every
-  // branch's table holds the very same link labels.
+  // The branch whose link-label table resolves the code: the one that made
+  // it or, once evaluated, the one that evaluated it last (`evaluate_in`).
+  // Every branch's table holds the very same link labels. A shared pair type
+  // may outlive the branch it points to; the code is resolved only while
+  // evaluating, right after `evaluate_in` has pointed it to a living branch.
   Search_context* get_context() const { return context_; }
-  void set_context(Search_context* context) { context_ = context; }
 
  private:
   std::vector<std::shared_ptr<Pair>> pair_records_;
