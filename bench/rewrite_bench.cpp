@@ -21,9 +21,9 @@
 #include "graph/graph_kinds.h"
 #include "graph/label.h"
 #include "graph/pair.h"
-#include "graph/search_context.h"
+#include "pair/search_context.h"
 #include "run/factories.h"
-#include "run/murex_factory.h"
+#include "pair/murex_factory.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ std::unique_ptr<Murex_factory> factory_of(std::int64_t kind) {
 }
 
 struct Ring {
-  Search_context context{nullptr};
+  Search_context context{nullptr, 1};
   Node_label_table node_labels;
   Link_label_table link_labels;
   std::shared_ptr<Data_graph> graph;

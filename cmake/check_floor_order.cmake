@@ -8,27 +8,10 @@
 # Bottom first. Written once: ARCHITECTURE.md draws the same order.
 set(FLOORS base text graph label eval pair input run)
 
-# Upward includes that are known and still to be turned around (the rooms
-# below reaching the branch, the driver's parameters and factory, and the
-# registry's candidates going to the driver's selector). Each is
-# "<including file> -> <included header>". A new upward include fails the
-# check; so does an entry here that no longer exists (remove it).
-set(KNOWN_EXCEPTIONS
-  # A pair type holds its canonical label (graph below label).
-  "graph/pair_binder.h -> label/canonical_label.h"
-  # The change log makes its countable pairs with the run's factory.
-  "graph/search_context.cpp -> run/murex_factory.h"
-  "graph/search_context.h -> pair/countable_pair.h"
-  # A pair type evaluates itself with the chunk function and parameters.
-  "graph/pair_binder.cpp -> eval/chunk_evaluation.h"
-  "graph/pair_binder.cpp -> run/parameter.h"
-  # The evaluation functions read the run's parameters.
-  "eval/good_pair_evaluation.cpp -> run/parameter.h"
-  "eval/chunk_evaluation.cpp -> run/parameter.h"
-  # The registry makes records with the factory.
-  "pair/pair_type_registry.cpp -> run/murex_factory.h"
-  # The branch's initial status report reads the parameters.
-  "input/search_state.cpp -> run/parameter.h")
+# Upward includes that are known and still to be turned around, each as
+# "<including file> -> <included header>": none are left. A new upward include
+# fails the check; so would an entry here that no longer exists.
+set(KNOWN_EXCEPTIONS)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "check_floor_order: SOURCE_DIR is not set")

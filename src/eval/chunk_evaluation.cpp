@@ -4,9 +4,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "graph/pair_binder.h"
+#include "eval/counted_pattern.h"
 #include "base/fatal.h"
-#include "run/parameter.h"
 #include "text/lines.h"
 
 namespace murex {
@@ -18,14 +17,13 @@ struct Counts {
   std::uint32_t occurrences = 0;  // o
 };
 
-Counts counts_of(const Pair_binder& pair_type) {
-  const Parameter& parameter = Parameter::instance();
+// Over every class of the run (`graph_counts`: N_i of class i).
+Counts counts_of(const std::vector<std::uint32_t>& graph_counts, const Counted_pattern& pair_type) {
   Counts c;
-  for (std::uint32_t i = 0; i < parameter.get_class_count(); ++i) {
-    c.graphs += parameter.get_graph_count(i);
-    const auto& map = pair_type.occurrences_of(static_cast<std::int32_t>(i));
-    c.containing += static_cast<std::uint32_t>(map.size());
-    for (const auto& entry : map) c.occurrences += static_cast<std::uint32_t>(entry.second);
+  for (std::uint32_t i = 0; i < graph_counts.size(); ++i) {
+    c.graphs += graph_counts[i];
+    c.containing += pair_type.graphs_containing(i);
+    c.occurrences += pair_type.occurrences_in(i);
   }
   return c;
 }
@@ -56,23 +54,23 @@ Link_weights read_link_weights(const std::string& file_name) {
   return weights;
 }
 
-double Frequency::evaluate(const Pair_binder& pair_type) const {
-  const Counts c = counts_of(pair_type);
+double Frequency::evaluate(const Counted_pattern& pair_type) const {
+  const Counts c = counts_of(graph_counts(), pair_type);
   return as_double(c.containing) / as_double(c.graphs);
 }
 
-double Frequency_2::evaluate(const Pair_binder& pair_type) const {
-  const Counts c = counts_of(pair_type);
+double Frequency_2::evaluate(const Counted_pattern& pair_type) const {
+  const Counts c = counts_of(graph_counts(), pair_type);
   return as_double(c.occurrences) / as_double(c.graphs);
 }
 
-double Frequency_3::evaluate(const Pair_binder& pair_type) const {
-  const Counts c = counts_of(pair_type);
+double Frequency_3::evaluate(const Counted_pattern& pair_type) const {
+  const Counts c = counts_of(graph_counts(), pair_type);
   const double numerator = as_double(c.containing) + occurrence_share(c.occurrences);
   return numerator / as_double(c.graphs);
 }
 
-double Link_weighted_function::link_weight(const Pair_binder& pair_type) const {
+double Link_weighted_function::link_weight(const Counted_pattern& pair_type) const {
   double w = 1.0;
   for (const Link_label* label : pair_type.link_labels_of_code().link_labels) {
     if (label == nullptr) continue;
@@ -82,29 +80,28 @@ double Link_weighted_function::link_weight(const Pair_binder& pair_type) const {
   return w;
 }
 
-double Frequency_regarding_link::evaluate(const Pair_binder& pair_type) const {
-  const Counts c = counts_of(pair_type);
+double Frequency_regarding_link::evaluate(const Counted_pattern& pair_type) const {
+  const Counts c = counts_of(graph_counts(), pair_type);
   return (as_double(c.containing) / as_double(c.graphs)) * link_weight(pair_type);
 }
 
-double Frequency_regarding_link_2::evaluate(const Pair_binder& pair_type) const {
-  const Counts c = counts_of(pair_type);
+double Frequency_regarding_link_2::evaluate(const Counted_pattern& pair_type) const {
+  const Counts c = counts_of(graph_counts(), pair_type);
   return (as_double(c.occurrences) / as_double(c.graphs)) * link_weight(pair_type);
 }
 
-double Frequency_regarding_link_3::evaluate(const Pair_binder& pair_type) const {
-  const Counts c = counts_of(pair_type);
+double Frequency_regarding_link_3::evaluate(const Counted_pattern& pair_type) const {
+  const Counts c = counts_of(graph_counts(), pair_type);
   const double numerator = as_double(c.containing) * link_weight(pair_type) + occurrence_share(c.occurrences);
   return numerator / as_double(c.graphs);
 }
 
-double Gini::evaluate(const Pair_binder& pair_type) const {
-  const Parameter& parameter = Parameter::instance();
+double Gini::evaluate(const Counted_pattern& pair_type) const {
+  const std::vector<std::uint32_t>& totals = graph_counts();
   return gini_gain(
-      parameter.get_class_count(),
-      [&](std::size_t i) { return parameter.get_graph_count(static_cast<std::uint32_t>(i)); },
+      totals.size(), [&](std::size_t i) { return totals[i]; },
       [&](std::size_t i) {
-        return static_cast<std::uint32_t>(pair_type.occurrences_of(static_cast<std::int32_t>(i)).size());
+        return pair_type.graphs_containing(i);
       });
 }
 

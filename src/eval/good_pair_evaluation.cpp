@@ -3,9 +3,8 @@
 #include <cmath>
 
 #include "eval/chunk_evaluation.h"
+#include "eval/counted_pattern.h"
 #include "eval/good_pair_list.h"
-#include "graph/pair_binder.h"
-#include "run/parameter.h"
 
 namespace murex {
 namespace {
@@ -27,7 +26,7 @@ double entropy(const std::vector<double>& v) {
 double Good_pair_evaluation_function::value(const std::vector<std::uint32_t>& containing) const {
   std::vector<std::uint32_t> totals(containing.size());
   for (std::size_t i = 0; i < totals.size(); ++i) {
-    totals[i] = Parameter::instance().get_graph_count(static_cast<std::uint32_t>(i));
+    totals[i] = i < graph_counts_.size() ? graph_counts_[i] : 0;
   }
   return value(containing, totals);
 }
@@ -39,10 +38,10 @@ double Good_pair_evaluation_function::evaluate(const Good_pair& good_pair) const
   return value(containing);
 }
 
-double Good_pair_evaluation_function::evaluate(const Pair_binder& pair_type) const {
+double Good_pair_evaluation_function::evaluate(const Counted_pattern& pair_type) const {
   std::vector<std::uint32_t> containing;
   for (std::size_t i = 0; i < pair_type.class_count(); ++i) {
-    containing.push_back(static_cast<std::uint32_t>(pair_type.occurrences_of(static_cast<std::int32_t>(i)).size()));
+    containing.push_back(pair_type.graphs_containing(i));
   }
   return value(containing);
 }

@@ -3,19 +3,18 @@
 #include <algorithm>
 #include <iterator>
 
+#include "eval/counted_pattern.h"
 #include "eval/good_pair_evaluation.h"
-#include "graph/pair_binder.h"
 
 namespace murex {
-Good_pair::Good_pair(const Pair_binder& pair_type)
+Good_pair::Good_pair(const Counted_pattern& pair_type)
     : code_(pair_type.code()), graph_numbers_(pair_type.class_count()) {
   node_labels_.reserve(pair_type.node_labels().size());
   for (const Node_label* label : pair_type.node_labels()) node_labels_.push_back(label->get_number());
   for (std::size_t i = 0; i < graph_numbers_.size(); ++i) {
     auto& numbers = graph_numbers_[i];
-    const auto& map = pair_type.occurrences_of(static_cast<std::int32_t>(i));
-    numbers.reserve(map.size());
-    for (const auto& entry : map) numbers.push_back(entry.first);
+    numbers.reserve(pair_type.graphs_containing(i));
+    pair_type.append_graphs(i, numbers);
   }
 }
 
@@ -98,7 +97,7 @@ bool Good_pair_less::operator()(const Good_pair& a, const Good_pair& b) const { 
 bool Good_pair_less::operator()(const Good_pair& a, const Canonical_label& b) const { return key_less(a, b); }
 bool Good_pair_less::operator()(const Canonical_label& a, const Good_pair& b) const { return key_less(a, b); }
 
-void Good_pair_list::record(const Pair_binder& pair_type) {
+void Good_pair_list::record(const Counted_pattern& pair_type) {
   const auto found = good_pairs_.find(static_cast<const Canonical_label&>(pair_type));
   if (found == good_pairs_.end()) {
     good_pairs_.insert(Good_pair(pair_type));
@@ -108,12 +107,12 @@ void Good_pair_list::record(const Pair_binder& pair_type) {
   std::vector<std::int32_t> graphs;
   for (std::size_t i = 0; i < pair_type.class_count(); ++i) {
     graphs.clear();
-    for (const auto& entry : pair_type.occurrences_of(static_cast<std::int32_t>(i))) graphs.push_back(entry.first);
+    pair_type.append_graphs(i, graphs);
     found->add_graphs(static_cast<std::int32_t>(i), graphs);
   }
 }
 
-void Good_pair_list::record(const Pair_binder& pair_type, std::int32_t class_index, std::int32_t graph_number) {
+void Good_pair_list::record(const Counted_pattern& pair_type, std::int32_t class_index, std::int32_t graph_number) {
   auto found = good_pairs_.find(static_cast<const Canonical_label&>(pair_type));
   if (found == good_pairs_.end()) {
     found = good_pairs_.insert(Good_pair(pair_type)).first;
@@ -121,7 +120,7 @@ void Good_pair_list::record(const Pair_binder& pair_type, std::int32_t class_ind
   found->add_graph(class_index, graph_number);
 }
 
-void Good_pair_list::record(const Pair_binder& pair_type, std::int32_t class_index,
+void Good_pair_list::record(const Counted_pattern& pair_type, std::int32_t class_index,
                             std::span<const std::int32_t> graph_numbers) {
   auto found = good_pairs_.find(static_cast<const Canonical_label&>(pair_type));
   if (found == good_pairs_.end()) {

@@ -20,11 +20,11 @@
 namespace murex {
 
 class Canonical_label;
-class Pair_binder;
+class Counted_pattern;
 
 class Good_pair {
  public:
-  explicit Good_pair(const Pair_binder& pair_type);
+  explicit Good_pair(const Counted_pattern& pair_type);
 
   const std::vector<std::int32_t>& node_labels() const { return node_labels_; }
   const Code& code() const { return code_; }
@@ -60,12 +60,12 @@ class Good_pair_list : public Process_wide<Good_pair_list> {
  public:
 
   // Adds the pair type's pattern with every graph it holds.
-  void record(const Pair_binder& pair_type);
+  void record(const Counted_pattern& pair_type);
   // Adds the pair type's pattern with one graph it has just gained; the same
   // as `record` when every earlier graph was recorded when it was gained.
-  void record(const Pair_binder& pair_type, std::int32_t class_index, std::int32_t graph_number);
+  void record(const Counted_pattern& pair_type, std::int32_t class_index, std::int32_t graph_number);
   // The same for several graphs of one class just gained (ascending, each once).
-  void record(const Pair_binder& pair_type, std::int32_t class_index, std::span<const std::int32_t> graph_numbers);
+  void record(const Counted_pattern& pair_type, std::int32_t class_index, std::span<const std::int32_t> graph_numbers);
   // "Good_pairs \n", then every accepted entry with its "evaluation= " line.
   void write(std::ostream& out) const;
   const std::set<Good_pair, Good_pair_less>& good_pairs() const { return good_pairs_; }

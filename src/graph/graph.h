@@ -10,8 +10,8 @@
 // of labels and its units as arrays of plain records (graph_kinds.h), so that
 // a copy is a few array copies: the branches of the beam share their data
 // graphs and copy one only when they rewrite it (graph_database.h). A data
-// graph is therefore told the branch it works for (the search context)
-// rather than pointing to one.
+// graph is therefore told the branch it works for (its rewrite log,
+// rewrite_log.h) rather than pointing to one.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +27,7 @@
 namespace murex {
 
 class Pair;
-class Search_context;
+class Rewrite_log;
 class Unit_pattern;
 
 class Graph {
@@ -100,8 +100,8 @@ class Data_graph {
   // Counts every unit into the registry, in list order.
   void count_pairs(Unit_counter& registry, std::int32_t class_index) const;
   // Replaces every non-overlapping occurrence of `pair` by one node labelled
-  // `label`, reporting every unit it destroys and creates to `context`.
-  virtual void chunk_pair(Search_context& context, std::int32_t class_index, const Pair& pair, Node_label* label) = 0;
+  // `label`, reporting every unit it destroys and creates to `log` (its branch's).
+  virtual void chunk_pair(Rewrite_log& log, std::int32_t class_index, const Pair& pair, Node_label* label) = 0;
   // A copy of this graph (of the same kind), for a branch about to rewrite it.
   virtual std::shared_ptr<Data_graph> copy() const = 0;
   // "k name" for every node number, then every unit's print, one per line.

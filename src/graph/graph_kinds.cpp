@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "graph/pair.h"
-#include "graph/search_context.h"
+#include "graph/rewrite_log.h"
 
 namespace murex {
 namespace {
@@ -54,11 +54,11 @@ class Pair_rewrite {
  public:
   static constexpr bool merges = std::is_same_v<Storage, Data_graph_for_ig>;
 
-  Pair_rewrite(Storage& graph, Search_context& context, std::int32_t class_index, const Pair& pair,
+  Pair_rewrite(Storage& graph, Rewrite_log& log, std::int32_t class_index, const Pair& pair,
                Node_label* label)
       : graph_(graph),
-        context_(context),
-        scratch_(context.rewrite_scratch()),
+        log_(log),
+        scratch_(log.rewrite_scratch()),
         class_index_(class_index),
         pair_(pair),
         label_(label),
@@ -135,7 +135,7 @@ class Pair_rewrite {
     const std::uint32_t a = node1_of(s);
     const std::uint32_t b = node2_of(s);
     remove_unit(s);
-    context_.record_destroyed(class_index_, graph_.get_graph_number(), scratch_.probe);
+    log_.record_destroyed(class_index_, graph_.get_graph_number(), scratch_.probe);
     unindex(s, a);
     if (b != a) unindex(s, b);
   }
@@ -158,9 +158,9 @@ class Pair_rewrite {
   void report(std::uint32_t u, bool created) {
     graph_.read_unit(u, scratch_.report);
     if (created) {
-      context_.record_created(class_index_, graph_.get_graph_number(), scratch_.report);
+      log_.record_created(class_index_, graph_.get_graph_number(), scratch_.report);
     } else {
-      context_.record_destroyed(class_index_, graph_.get_graph_number(), scratch_.report);
+      log_.record_destroyed(class_index_, graph_.get_graph_number(), scratch_.report);
     }
   }
 
@@ -171,7 +171,7 @@ class Pair_rewrite {
   void relabel(std::uint32_t kept, std::uint32_t absorbed) {
     graph_.relabel(kept, label_);
     if (absorbed == 0) return;
-    graph_.relabel(absorbed, context_.placeholder_label());
+    graph_.relabel(absorbed, log_.placeholder_label());
     graph_.decrease_node_count();
     scratch_.incident[absorbed].clear();
   }
@@ -187,7 +187,7 @@ class Pair_rewrite {
   }
 
   Storage& graph_;
-  Search_context& context_;
+  Rewrite_log& log_;
   Rewrite_scratch& scratch_;
   const std::int32_t class_index_;
   const Pair& pair_;
@@ -328,9 +328,9 @@ void Data_graph_for_sg::compact() {
                units_.end());
 }
 
-void Data_graph_for_sg::chunk_pair(Search_context& context, std::int32_t class_index, const Pair& pair,
+void Data_graph_for_sg::chunk_pair(Rewrite_log& log, std::int32_t class_index, const Pair& pair,
                                    Node_label* label) {
-  Pair_rewrite<Data_graph_for_sg>(*this, context, class_index, pair, label).run();
+  Pair_rewrite<Data_graph_for_sg>(*this, log, class_index, pair, label).run();
 }
 
 // --- Induced-subgraph storage ------------------------------------------------
@@ -516,9 +516,9 @@ void Data_graph_for_ig::compact() {
   gaps_ = false;
 }
 
-void Data_graph_for_ig::chunk_pair(Search_context& context, std::int32_t class_index, const Pair& pair,
+void Data_graph_for_ig::chunk_pair(Rewrite_log& log, std::int32_t class_index, const Pair& pair,
                                    Node_label* label) {
-  Pair_rewrite<Data_graph_for_ig>(*this, context, class_index, pair, label).run();
+  Pair_rewrite<Data_graph_for_ig>(*this, log, class_index, pair, label).run();
 }
 
 }  // namespace murex

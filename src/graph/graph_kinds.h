@@ -38,7 +38,7 @@ class Data_graph_for_sg : public Data_graph {
   std::size_t unit_count() const override { return units_.size(); }
   void read_unit(std::size_t k, Unit_pattern& pattern) const override;
   void print_unit(std::size_t k, std::ostream& out) const override;
-  void chunk_pair(Search_context& context, std::int32_t class_index, const Pair& pair, Node_label* label) override;
+  void chunk_pair(Rewrite_log& log, std::int32_t class_index, const Pair& pair, Node_label* label) override;
 
   const MyCl::Unit_for_sg& unit_at(std::size_t k) const { return units_[k]; }
 
@@ -68,7 +68,7 @@ class Data_graph_for_ig : public Data_graph {
   std::size_t unit_count() const override { return units_.size(); }
   void read_unit(std::size_t k, Unit_pattern& pattern) const override;
   void print_unit(std::size_t k, std::ostream& out) const override;
-  void chunk_pair(Search_context& context, std::int32_t class_index, const Pair& pair, Node_label* label) override;
+  void chunk_pair(Rewrite_log& log, std::int32_t class_index, const Pair& pair, Node_label* label) override;
 
   const MyCl::Unit_for_ig& unit_at(std::size_t k) const { return units_[k]; }
   // The links of unit k from its node 1, then those back, each run in key order.

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "graph/search_context.h"
+#include "pair/search_context.h"
 #include "pair/pair_type_registry.h"
 #include "base/fatal.h"
 #include "text/integers.h"

@@ -19,7 +19,7 @@
 
 #include "graph/graph.h"
 #include "graph/label.h"
-#include "graph/pair_binder.h"
+#include "pair/pair_binder.h"
 
 namespace murex {
 

@@ -4,8 +4,6 @@
 #include <ctime>
 #include <fstream>
 
-#include "run/parameter.h"
-
 namespace murex {
 
 Search_state::Search_state(std::unique_ptr<Search_context> context)
@@ -17,7 +15,8 @@ Search_state::Search_state(std::unique_ptr<Search_context> context)
   context_->attach(*link_labels_, *registry_);
 }
 
-Search_state::Search_state(const Data_files& files) : Search_state(std::make_unique<Search_context>(this)) {
+Search_state::Search_state(const Data_files& files)
+    : Search_state(std::make_unique<Search_context>(this, files.class_file_names.size())) {
   const std::size_t classes = files.class_file_names.size();
   databases_.reserve(classes);
   const Label_tables labels{*node_labels_, *link_labels_};
@@ -74,16 +73,15 @@ void Search_state::chunk(Pair_binder& pair_type) {
   registry_->apply_changes();
 }
 
-bool Search_state::write_initial_status(const std::string& file_name) {
+bool Search_state::write_initial_status(const std::string& file_name, const Run_settings& settings) {
   std::ofstream out(file_name, std::ios::app);
   if (!out) return false;
-  write_initial_status(out);
+  write_initial_status(out, settings);
   out.flush();
   return static_cast<bool>(out);
 }
 
-void Search_state::write_initial_status(std::ostream& out) {
-  const Parameter& parameter = Parameter::instance();
+void Search_state::write_initial_status(std::ostream& out, const Run_settings& settings) {
   const std::string rule(80, '-');
   out << '\n' << rule << '\n';
   const std::time_t now = std::time(nullptr);
@@ -91,10 +89,10 @@ void Search_state::write_initial_status(std::ostream& out) {
   std::strftime(date, sizeof date, "%a %b %e %H:%M:%S %Y", std::localtime(&now));
   out << date << '\n' << '\n';
   out << "#_of_class_= " << databases_.size() << '\n';
-  out << (parameter.is_directed() == 1 ? "Directed" : "Undirected")
-      << (parameter.is_subgraph() == 1 ? "Subgraph " : "Induced Subgraph") << '\n';
-  if (parameter.has_test_file() == 1) {
-    out << "Test_file_name_= " << parameter.get_test_file_name() << '\n';
+  out << (settings.directed ? "Directed" : "Undirected")
+      << (settings.subgraph ? "Subgraph " : "Induced Subgraph") << '\n';
+  if (settings.has_test_file) {
+    out << "Test_file_name_= " << settings.test_file_name << '\n';
   } else {
     out << "No_test_file\n";
   }

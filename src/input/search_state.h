@@ -14,11 +14,20 @@
 
 #include "graph/chunk.h"
 #include "graph/label.h"
-#include "graph/search_context.h"
+#include "pair/search_context.h"
 #include "input/graph_database.h"
 #include "pair/pair_type_registry.h"
 
 namespace murex {
+
+// What the initial status report says about the run, handed down by the
+// driver (which has it from the run parameters).
+struct Run_settings {
+  bool directed = true;
+  bool subgraph = true;
+  bool has_test_file = false;
+  std::string test_file_name;
+};
 
 class Search_state {
  public:
@@ -46,8 +55,8 @@ class Search_state {
   // Binds the pair type into chunks and brings the registry up to date.
   void chunk(Pair_binder& pair_type);
   // Appends the initial status report; returns false when the file could not be written.
-  bool write_initial_status(const std::string& file_name);
-  void write_initial_status(std::ostream& out);
+  bool write_initial_status(const std::string& file_name, const Run_settings& settings);
+  void write_initial_status(std::ostream& out, const Run_settings& settings);
 
  private:
   // Empty tables, registry and chunk list around the context.

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "eval/good_pair_list.h"
-#include "graph/search_context.h"
+#include "pair/search_context.h"
 #include "pair/canonical_label_cache.h"
-#include "run/murex_factory.h"
+#include "pair/murex_factory.h"
 
 namespace murex {
 namespace {
@@ -136,8 +136,7 @@ void Pair_type_registry::erase(Pair_binder* pair_type) {
 void Pair_type_registry::offer(Candidate_sink& sink) {
   for (const Held& held : pair_types_) {
     Pair_binder* pair_type = held.binder.get();
-    pair_type->set_context(context_);
-    pair_type->evaluate();
+    pair_type->evaluate_in(*context_);
     if (!pair_type->is_candidate()) continue;
     sink.take(*pair_type);
   }

@@ -23,7 +23,7 @@
 #include <ostream>
 #include <set>
 
-#include "graph/pair_binder.h"
+#include "pair/pair_binder.h"
 #include "graph/unit_counter.h"
 #include "pair/candidate_sink.h"
 #include "pair/countable_pair.h"
@@ -42,8 +42,10 @@ class Pair_type_registry final : public Unit_counter {
   // class; true when a new pair type was created.
   bool count_unit(const Unit_pattern& unit, std::int32_t graph_number, std::int32_t class_index) override;
   void apply_changes();
-  // Evaluates every pair type and hands each one it accepts to `sink`, in
-  // key order; every pair type stays here, handed up or not.
+  // Evaluates every pair type in this branch and hands each one it accepts
+  // to `sink`, in key order; every pair type stays here, handed up or not.
+  // Not a pure query: each pair type, shared with other branches or not,
+  // stores its value and points to this branch (Pair_binder::evaluate_in).
   void offer(Candidate_sink& sink);
   // Shares every pair type of `source` (a cheap share: see above), so a pair
   // type of `source` names the same pair type here.

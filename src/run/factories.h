@@ -7,7 +7,7 @@
 #include "graph/graph_kinds.h"
 #include "graph/pair.h"
 #include "pair/countable_pair.h"
-#include "run/murex_factory.h"
+#include "pair/murex_factory.h"
 
 namespace murex {
 

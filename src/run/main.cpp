@@ -22,7 +22,7 @@
 #include "base/fatal.h"
 #include "base/folder_lock.h"
 #include "base/interrupt.h"
-#include "run/murex_factory.h"
+#include "pair/murex_factory.h"
 #include "run/parameter.h"
 #include "run/search_driver.h"
 

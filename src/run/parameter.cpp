@@ -8,8 +8,6 @@ namespace murex {
 void Parameter::set_class_count(std::uint32_t n) {
   if (initialized_ == 1 || static_cast<std::int32_t>(n) <= 0) MUREX_INTERNAL_ERROR();
   class_count_ = n;
-  graph_count_.clear();
-  graph_count_sized_ = true;
 }
 
 void Parameter::initialize() {
@@ -59,18 +57,6 @@ void Parameter::set_test_file_name(const std::string& name) {
 void Parameter::set_beam_width(std::uint32_t width) {
   if (locked_ == 1) MUREX_INTERNAL_ERROR();
   beam_width_ = width;
-}
-
-void Parameter::set_graph_count(std::uint32_t i, std::uint32_t count) {
-  if (!graph_count_sized_ || i >= class_count_) MUREX_INTERNAL_ERROR();
-  if (i < graph_count_.size() && graph_count_[i] != 0) MUREX_INTERNAL_ERROR();
-  if (count == 0) return;
-  if (i >= graph_count_.size()) graph_count_.resize(i + 1, 0);
-  graph_count_[i] = count;
-}
-
-std::uint32_t Parameter::get_graph_count(std::uint32_t i) const {
-  return i < graph_count_.size() ? graph_count_[i] : 0;
 }
 
 void Parameter::lock() {

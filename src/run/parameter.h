@@ -1,13 +1,14 @@
 #pragma once
 // Run parameters: every setting of a run, filled by the command line and
 // frozen in two steps (`initialize`, then `lock`) before any data is read.
+// Nothing changes it after `lock`: the graph count of each class, known only
+// once the data is read, goes to the evaluation holders that read it.
 //
 // A refused operation ends the run with the internal-error message of this
 // module (or one of the named messages of `initialize` and `lock`). The
-// per-class arrays are stored sparsely: a class without a file name or a
-// graph count costs nothing, so a class count of two thousand million is
-// refused by `lock` (its missing file names) without first allocating
-// per-class storage of that size.
+// file names are stored sparsely: a class without a file name costs nothing,
+// so a class count of two thousand million is refused by `lock` (its missing
+// file names) without first allocating per-class storage of that size.
 
 #include <cstdint>
 #include <memory>
@@ -44,9 +45,6 @@ class Parameter : public Process_wide<Parameter> {
   void set_beam_width(std::uint32_t width);
   std::uint32_t get_beam_width() const { return beam_width_; }
 
-  void set_graph_count(std::uint32_t i, std::uint32_t count);
-  std::uint32_t get_graph_count(std::uint32_t i) const;
-
   void lock();
 
   bool is_locked() const { return locked_ != 0; }
@@ -68,9 +66,6 @@ class Parameter : public Process_wide<Parameter> {
   std::uint8_t test_file_ = 0;
   std::string test_file_name_;
   std::uint32_t beam_width_ = 0;
-  // Counts of classes 0 .. size-1; classes beyond hold 0.
-  std::vector<std::uint32_t> graph_count_;
-  bool graph_count_sized_ = false;  // set_class_count has run
 };
 
 }  // namespace murex

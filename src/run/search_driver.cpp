@@ -15,7 +15,7 @@
 #include "label/canonical_label_strategy.h"
 #include "pair/canonical_label_cache.h"
 #include "base/fatal.h"
-#include "run/murex_factory.h"
+#include "pair/murex_factory.h"
 #include "run/next_beam.h"
 #include "run/parameter.h"
 #include "base/replaced_file.h"
@@ -86,10 +86,21 @@ class Replaced_file_buffer final : public std::streambuf {
   std::vector<char> block_;
 };
 
+// What the initial status report says about the run.
+Run_settings run_settings() {
+  const Parameter& parameter = Parameter::instance();
+  Run_settings settings;
+  settings.directed = parameter.is_directed() == 1;
+  settings.subgraph = parameter.is_subgraph() == 1;
+  settings.has_test_file = parameter.has_test_file() == 1;
+  settings.test_file_name = parameter.get_test_file_name();
+  return settings;
+}
+
 }  // namespace
 
 std::unique_ptr<Search_state> read_first_branch() {
-  Parameter& parameter = Parameter::instance();
+  const Parameter& parameter = Parameter::instance();
   const Murex_factory& factory = *Factory_holder::instance().get();
   Data_files files;
   files.class_file_names.reserve(parameter.get_class_count());
@@ -99,9 +110,13 @@ std::unique_ptr<Search_state> read_first_branch() {
   files.undirected = parameter.is_directed() == 0;
   files.make_graph = [&factory](std::int32_t number) { return factory.create_graph(number); };
   auto branch = std::make_unique<Search_state>(files);
+  std::vector<std::uint32_t> graph_counts;
+  graph_counts.reserve(parameter.get_class_count());
   for (std::uint32_t i = 0; i < parameter.get_class_count(); ++i) {
-    parameter.set_graph_count(i, static_cast<std::uint32_t>(branch->database(i).size()));
+    graph_counts.push_back(static_cast<std::uint32_t>(branch->database(i).size()));
   }
+  Chunk_evaluation_holder::instance().set_graph_counts(graph_counts);
+  Good_pair_evaluation_holder::instance().set_graph_counts(std::move(graph_counts));
   return branch;
 }
 
@@ -127,7 +142,9 @@ int run_search() {
 
   branches[0]->count_pairs();
   std::cout << "start\n";
-  if (!branches[0]->write_initial_status("initial_status.out")) unable_to_write_warning("initial_status.out");
+  if (!branches[0]->write_initial_status("initial_status.out", run_settings())) {
+    unable_to_write_warning("initial_status.out");
+  }
 
   const std::uint32_t beam_width = Parameter::instance().get_beam_width();
   for (;;) {

@@ -12,9 +12,8 @@ namespace murex {
 class Search_state;
 
 // The first branch: reads the data file of every class named in the run
-// parameters, with the run's factory and graph kind, then stores every
-// class's graph count in the run parameters (where the evaluation functions
-// read it).
+// parameters, with the run's factory and graph kind, then hands every
+// class's graph count to the two evaluation holders (whose functions read it).
 std::unique_ptr<Search_state> read_first_branch();
 
 // Runs the search and writes the reports; returns the exit status.

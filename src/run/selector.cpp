@@ -1,6 +1,6 @@
 #include "run/selector.h"
 
-#include "graph/pair_binder.h"
+#include "pair/pair_binder.h"
 
 namespace murex {
 

@@ -13,15 +13,17 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "eval/good_pair_evaluation.h"
 #include "eval/good_pair_list.h"
-#include "graph/pair_binder.h"
-#include "graph/search_context.h"
+#include "pair/pair_binder.h"
+#include "pair/search_context.h"
 #include "input/search_state.h"
 #include "label/canonical_label_strategy.h"
 #include "run/factories.h"
-#include "run/murex_factory.h"
+#include "pair/murex_factory.h"
 #include "run/parameter.h"
 #include "run/search_driver.h"
 #include "run/selector.h"
@@ -44,17 +46,26 @@ class Counted_pair_types : public ::testing::Test {
   void TearDown() override {
     binders_.clear();
     Chunk_evaluation_holder::release();
-    Parameter::release();
   }
 
-  static void set_class_sizes(const std::vector<std::uint32_t>& sizes) {
-    Parameter& parameter = Parameter::instance();
-    parameter.set_class_count(static_cast<std::uint32_t>(sizes.size()));
-    for (std::uint32_t i = 0; i < sizes.size(); ++i) parameter.set_graph_count(i, sizes[i]);
+  // Classes of these sizes: for the pair types made next, and for the
+  // functions (through the holder, or `sized`).
+  void set_class_sizes(const std::vector<std::uint32_t>& sizes) {
+    sizes_ = sizes;
+    context_ = std::make_unique<Search_context>(nullptr, sizes.size());
+    Chunk_evaluation_holder::instance().set_graph_counts(sizes);
+  }
+
+  // A function given the class sizes, as the holder gives them.
+  template <class Function, class... Args>
+  Function sized(Args&&... args) const {
+    Function function(std::forward<Args>(args)...);
+    function.set_graph_counts(sizes_);
+    return function;
   }
 
   Pair_binder& pair_type(const Occurrences& occurrences, Search_context* context = nullptr) {
-    if (context == nullptr) context = &context_;
+    if (context == nullptr) context = context_.get();
     binders_.push_back(std::make_unique<Pair_binder>(context));
     Pair_binder& binder = *binders_.back();
     for (std::size_t i = 0; i < occurrences.size(); ++i) {
@@ -67,7 +78,8 @@ class Counted_pair_types : public ::testing::Test {
     return binder;
   }
 
-  Search_context context_{nullptr};
+  std::vector<std::uint32_t> sizes_;
+  std::unique_ptr<Search_context> context_;
   std::vector<std::unique_ptr<Pair_binder>> binders_;
 };
 
@@ -101,10 +113,10 @@ TEST_P(Chunk_formula, EveryPlainFunctionGivesItsValue) {
   const Formula_case& c = GetParam();
   set_class_sizes(c.class_sizes);
   const Pair_binder& binder = pair_type(c.occurrences);
-  EXPECT_DOUBLE_EQ(Frequency().evaluate(binder), c.frequency);
-  EXPECT_DOUBLE_EQ(Frequency_2().evaluate(binder), c.frequency_2);
-  EXPECT_DOUBLE_EQ(Frequency_3().evaluate(binder), c.frequency_3);
-  EXPECT_NEAR(Gini().evaluate(binder), c.gini, 1e-12);
+  EXPECT_DOUBLE_EQ(sized<Frequency>().evaluate(binder), c.frequency);
+  EXPECT_DOUBLE_EQ(sized<Frequency_2>().evaluate(binder), c.frequency_2);
+  EXPECT_DOUBLE_EQ(sized<Frequency_3>().evaluate(binder), c.frequency_3);
+  EXPECT_NEAR(sized<Gini>().evaluate(binder), c.gini, 1e-12);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Chunk_formula, ::testing::ValuesIn(kFormulaCases),
@@ -115,7 +127,7 @@ TEST_F(Counted_pair_types, FrequencyThreeRanksMoreGraphsAboveMoreOccurrences) {
   const Pair_binder& three_graphs = pair_type({{1, 1, 1}, {}});
   const Pair_binder& two_graphs_many = pair_type({{50, 50}, {}});
   const Pair_binder& two_graphs_few = pair_type({{1, 2}, {}});
-  const Frequency_3 f;
+  const Frequency_3 f = sized<Frequency_3>();
   EXPECT_GT(f.evaluate(three_graphs), f.evaluate(two_graphs_many));
   EXPECT_GT(f.evaluate(two_graphs_many), f.evaluate(two_graphs_few));
 }
@@ -212,6 +224,22 @@ TEST_F(Counted_pair_types, HolderEvaluatesWithInstalledFunctionAndItsThreshold) 
   EXPECT_EQ(Chunk_evaluation_holder::instance().get(), nullptr);
 }
 
+// The driver hands the graph counts over once the data is read, after
+// murex.ini has installed the function; a function installed later gets them
+// too, and a release forgets them.
+TEST(Chunk_evaluation_holder, GivesTheGraphCountsToEveryFunctionInstalled) {
+  const std::vector<std::uint32_t> counts = {3, 4};
+  Chunk_evaluation_holder::instance().set_function(std::make_unique<Frequency>());
+  Chunk_evaluation_holder::instance().set_graph_counts(counts);
+  EXPECT_EQ(Chunk_evaluation_holder::instance().get()->graph_counts(), counts);
+  Chunk_evaluation_holder::instance().set_function(std::make_unique<Gini>());
+  EXPECT_EQ(Chunk_evaluation_holder::instance().get()->graph_counts(), counts);
+  Chunk_evaluation_holder::release();
+  Chunk_evaluation_holder::instance().set_function(std::make_unique<Gini>());
+  EXPECT_TRUE(Chunk_evaluation_holder::instance().get()->graph_counts().empty());
+  Chunk_evaluation_holder::release();
+}
+
 // ---------------------------------------------------------------------------
 // Link weights. The link labels of a pattern's code are looked up in the
 // link-label table of its search state, so these tests read a tiny database.
@@ -236,6 +264,7 @@ class Link_weighted : public Counted_pair_types {
     parameter.lock();
     install_factory_and_strategy();
     state_ = read_first_branch();
+    sizes_ = {10, 10};  // as read
   }
 
   void TearDown() override {
@@ -243,6 +272,7 @@ class Link_weighted : public Counted_pair_types {
     state_.reset();
     Good_pair_list::release();
     Chunk_evaluation_holder::release();
+    Good_pair_evaluation_holder::release();
     Factory_holder::release();
     Canonical_label_strategy_holder::release();
     Parameter::release();
@@ -305,13 +335,16 @@ TEST_F(Link_weighted, CodeResolvesItsNonZeroEntriesToLinkLabelsOfTheSearchState)
 TEST_F(Link_weighted, FunctionsScaleTheirPlainTwinsByTheWeight) {
   // n = 5, o = 6, N = 20 (ten graphs per class read from the files), W = 2.5.
   const Pair_binder& binder = with_code({1, 1, 1}, {{2, 1, 1, 1}, {1}});
-  EXPECT_DOUBLE_EQ(Frequency_regarding_link(kXY).evaluate(binder), 0.25 * 2.5);
-  EXPECT_DOUBLE_EQ(Frequency_regarding_link_2(kXY).evaluate(binder), 0.3 * 2.5);
-  EXPECT_DOUBLE_EQ(Frequency_regarding_link_3(kXY).evaluate(binder), (5.0 * 2.5 + 5.0 / 6.0) / 20.0);
+  EXPECT_DOUBLE_EQ(sized<Frequency_regarding_link>(kXY).evaluate(binder), 0.25 * 2.5);
+  EXPECT_DOUBLE_EQ(sized<Frequency_regarding_link_2>(kXY).evaluate(binder), 0.3 * 2.5);
+  EXPECT_DOUBLE_EQ(sized<Frequency_regarding_link_3>(kXY).evaluate(binder), (5.0 * 2.5 + 5.0 / 6.0) / 20.0);
 
-  EXPECT_DOUBLE_EQ(Frequency_regarding_link(Link_weights{}).evaluate(binder), Frequency().evaluate(binder));
-  EXPECT_DOUBLE_EQ(Frequency_regarding_link_2(Link_weights{}).evaluate(binder), Frequency_2().evaluate(binder));
-  EXPECT_DOUBLE_EQ(Frequency_regarding_link_3(Link_weights{}).evaluate(binder), Frequency_3().evaluate(binder));
+  EXPECT_DOUBLE_EQ(sized<Frequency_regarding_link>(Link_weights{}).evaluate(binder),
+                   sized<Frequency>().evaluate(binder));
+  EXPECT_DOUBLE_EQ(sized<Frequency_regarding_link_2>(Link_weights{}).evaluate(binder),
+                   sized<Frequency_2>().evaluate(binder));
+  EXPECT_DOUBLE_EQ(sized<Frequency_regarding_link_3>(Link_weights{}).evaluate(binder),
+                   sized<Frequency_3>().evaluate(binder));
 }
 
 TEST_F(Link_weighted, CountedPairTypesAreWeightedByTheirLinkLabels) {

@@ -16,10 +16,9 @@
 #include <vector>
 
 #include "eval/good_pair_list.h"
-#include "graph/pair_binder.h"
-#include "graph/search_context.h"
+#include "pair/pair_binder.h"
+#include "pair/search_context.h"
 #include "run/factories.h"
-#include "run/parameter.h"
 
 namespace murex {
 namespace {
@@ -36,19 +35,28 @@ class Good_pair_scores : public ::testing::Test {
   void TearDown() override {
     binders_.clear();
     Good_pair_evaluation_holder::release();
-    Parameter::release();
   }
 
-  static void set_class_sizes(const std::vector<std::uint32_t>& sizes) {
-    Parameter& parameter = Parameter::instance();
-    parameter.set_class_count(static_cast<std::uint32_t>(sizes.size()));
-    for (std::uint32_t i = 0; i < sizes.size(); ++i) parameter.set_graph_count(i, sizes[i]);
+  // Classes of these sizes: for the pair types made next, and for the
+  // functions (through the holder, or `sized`).
+  void set_class_sizes(const std::vector<std::uint32_t>& sizes) {
+    sizes_ = sizes;
+    context_ = std::make_unique<Search_context>(nullptr, sizes.size());
+    Good_pair_evaluation_holder::instance().set_graph_counts(sizes);
+  }
+
+  // A function given the class sizes, as the holder gives them.
+  template <class Function>
+  Function sized() const {
+    Function function;
+    function.set_graph_counts(sizes_);
+    return function;
   }
 
   // A pair type (labels 1 and 2, code 0 1 0) seen in graphs 1 .. containing[i]
   // of every class i, three times in each.
   Pair_binder& pair_type(const std::vector<std::uint32_t>& containing) {
-    binders_.push_back(std::make_unique<Pair_binder>(&context_));
+    binders_.push_back(std::make_unique<Pair_binder>(context_.get()));
     Pair_binder& binder = *binders_.back();
     binder.node_labels() = {&label1_, &label2_};
     binder.code() = {0, 1, 0};
@@ -60,7 +68,8 @@ class Good_pair_scores : public ::testing::Test {
     return binder;
   }
 
-  Search_context context_{nullptr};
+  std::vector<std::uint32_t> sizes_;
+  std::unique_ptr<Search_context> context_;
   Node_label label1_{1, "a"};
   Node_label label2_{2, "b"};
   std::vector<std::unique_ptr<Pair_binder>> binders_;
@@ -94,10 +103,10 @@ TEST_P(Good_pair_score, EveryFunctionGivesItsValue) {
   const Pair_binder& binder = pair_type(c.containing);
   const Good_pair entry(binder);
 
-  const Good_pair_frequency frequency;
-  const Good_pair_gini gini;
-  const Info_gain info_gain;
-  const Norm_prb norm_prb;
+  const auto frequency = sized<Good_pair_frequency>();
+  const auto gini = sized<Good_pair_gini>();
+  const auto info_gain = sized<Info_gain>();
+  const auto norm_prb = sized<Norm_prb>();
   const struct {
     const Good_pair_evaluation_function& function;
     double expected;
@@ -119,11 +128,11 @@ TEST_F(Good_pair_scores, ValuesPrintInDefaultStreamFormat) {
     double value;
     const char* printed;
   } rows[] = {
-      {Info_gain().value({4, 1}), "0.091305"},
-      {Norm_prb().value({4, 1}), "0.8"},
-      {Good_pair_gini().value({4, 1}), "0.06"},
-      {Good_pair_frequency().value({4, 1}), "0.25"},
-      {Info_gain().value({10, 0}), "1"},
+      {sized<Info_gain>().value({4, 1}), "0.091305"},
+      {sized<Norm_prb>().value({4, 1}), "0.8"},
+      {sized<Good_pair_gini>().value({4, 1}), "0.06"},
+      {sized<Good_pair_frequency>().value({4, 1}), "0.25"},
+      {sized<Info_gain>().value({10, 0}), "1"},
   };
   for (const auto& row : rows) {
     std::ostringstream out;
@@ -135,12 +144,12 @@ TEST_F(Good_pair_scores, ValuesPrintInDefaultStreamFormat) {
 // The Gini gain keeps its sums and products in unsigned 32-bit arithmetic.
 TEST_F(Good_pair_scores, GiniWrapsAsUnsigned32Bit) {
   set_class_sizes({70000, 30000});
-  EXPECT_NEAR(Good_pair_gini().value({50000, 1}), -1.769724794439031, 1e-12);
+  EXPECT_NEAR(sized<Good_pair_gini>().value({50000, 1}), -1.769724794439031, 1e-12);
 }
 
 TEST_F(Good_pair_scores, NormPrbOfNoGraphsIsNotANumberAndNeverAccepted) {
   set_class_sizes({10, 10});
-  Norm_prb norm_prb;
+  Norm_prb norm_prb = sized<Norm_prb>();
   const double value = norm_prb.value({0, 0});
   EXPECT_TRUE(std::isnan(value));
   norm_prb.set_threshold(-std::numeric_limits<double>::infinity());
@@ -201,6 +210,19 @@ TEST_F(Good_pair_scores, HolderUsesTheLastInstalledFunction) {
 
   Good_pair_evaluation_holder::release();
   EXPECT_EQ(Good_pair_evaluation_holder::instance().get(), nullptr);
+}
+
+// The driver hands the graph counts over once the data is read, after
+// murex.ini has installed the function; a function installed later gets them
+// too. A class past the counts holds no graph.
+TEST(Good_pair_evaluation_holder, GivesTheGraphCountsToEveryFunctionInstalled) {
+  Good_pair_evaluation_holder::instance().set_function(std::make_unique<Good_pair_frequency>());
+  Good_pair_evaluation_holder::instance().set_graph_counts({10, 30});
+  EXPECT_DOUBLE_EQ(Good_pair_evaluation_holder::instance().get()->value({4, 6}), 0.25);
+  EXPECT_DOUBLE_EQ(Good_pair_evaluation_holder::instance().get()->value({4, 6, 2}), 0.3);
+  Good_pair_evaluation_holder::instance().set_function(std::make_unique<Norm_prb>());
+  EXPECT_DOUBLE_EQ(Good_pair_evaluation_holder::instance().get()->value({5, 15}), 0.5);
+  Good_pair_evaluation_holder::release();
 }
 
 }  // namespace

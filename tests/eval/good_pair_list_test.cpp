@@ -18,10 +18,9 @@
 #include <vector>
 
 #include "eval/good_pair_evaluation.h"
-#include "graph/pair_binder.h"
-#include "graph/search_context.h"
+#include "pair/pair_binder.h"
+#include "pair/search_context.h"
 #include "run/factories.h"
-#include "run/parameter.h"
 
 namespace murex {
 namespace {
@@ -36,19 +35,14 @@ struct Pattern {
 
 class Good_pairs : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Parameter& parameter = Parameter::instance();
-    parameter.set_class_count(2);
-    parameter.set_graph_count(0, 10);
-    parameter.set_graph_count(1, 10);
-  }
+  // Two classes of ten graphs each.
+  void SetUp() override { Good_pair_evaluation_holder::instance().set_graph_counts({10, 10}); }
 
   void TearDown() override {
     binders_.clear();
     labels_.clear();
     Good_pair_list::release();
     Good_pair_evaluation_holder::release();
-    Parameter::release();
   }
 
   // Every call builds its own labels and graphs, as a separate branch would.
@@ -79,7 +73,7 @@ class Good_pairs : public ::testing::Test {
     return out.str();
   }
 
-  Search_context context_{nullptr};
+  Search_context context_{nullptr, 2};
   std::vector<std::unique_ptr<Node_label>> labels_;
   std::vector<std::unique_ptr<Pair_binder>> binders_;
 };

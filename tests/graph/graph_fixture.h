@@ -15,11 +15,10 @@
 #include "graph/graph_kinds.h"
 #include "graph/label.h"
 #include "graph/pair.h"
-#include "graph/search_context.h"
+#include "pair/search_context.h"
 #include "graph/unit.h"
 #include "run/factories.h"
-#include "run/murex_factory.h"
-#include "run/parameter.h"
+#include "pair/murex_factory.h"
 
 namespace murex::test {
 
@@ -65,16 +64,10 @@ class Scoped_factory {
   const Murex_factory& get() const { return *Factory_holder::instance().get(); }
 };
 
-// Fresh run parameters with the given class count (not initialized).
-inline void reset_parameters(std::uint32_t class_count) {
-  Parameter::release();
-  Parameter::instance().set_class_count(class_count);
-}
-
-// A search context with no search state and two label tables. Declare it
-// before any graph or pair that points into it.
+// A search context of two classes with no search state, and two label
+// tables. Declare it before any graph or pair that points into it.
 struct Graph_env {
-  Search_context context{nullptr};
+  Search_context context{nullptr, 2};
   Node_label_table node_labels;
   Link_label_table link_labels;
 

@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "eval/good_pair_list.h"
-#include "graph/search_context.h"
+#include "pair/search_context.h"
 #include "label/canonical_label_strategy.h"
 #include "run/factories.h"
-#include "run/murex_factory.h"
+#include "pair/murex_factory.h"
 #include "run/parameter.h"
 #include "run/search_driver.h"
 #include "support/run_murex.h"

@@ -16,11 +16,10 @@
 
 #include "eval/chunk_evaluation.h"
 #include "eval/good_pair_list.h"
-#include "graph/search_context.h"
+#include "pair/search_context.h"
 #include "label/canonical_label_strategy.h"
 #include "run/factories.h"
-#include "run/murex_factory.h"
-#include "run/parameter.h"
+#include "pair/murex_factory.h"
 
 namespace murex {
 namespace {
@@ -29,7 +28,7 @@ namespace {
 class Constant_value final : public Chunk_evaluation_function {
  public:
   explicit Constant_value(double value) : value_(value) {}
-  double evaluate(const Pair_binder&) const override { return value_; }
+  double evaluate(const Counted_pattern&) const override { return value_; }
 
  private:
   double value_;
@@ -63,10 +62,6 @@ std::vector<std::string> names_of(const Pair_binder& binder) {
 class Registry : public ::testing::Test {
  protected:
   void SetUp() override {
-    Parameter& parameter = Parameter::instance();
-    parameter.set_class_count(2);
-    parameter.set_graph_count(0, 10);
-    parameter.set_graph_count(1, 10);
     Canonical_label_strategy_holder::instance().set(std::make_unique<Canonical_label_strategy_for_undirected>());
     Factory_holder::instance().set(std::make_unique<Undirected_sg_factory>());
     Chunk_evaluation_holder::instance().set_function(std::make_unique<Constant_value>(1.0));
@@ -80,7 +75,6 @@ class Registry : public ::testing::Test {
     Chunk_evaluation_holder::release();
     Factory_holder::release();
     Canonical_label_strategy_holder::release();
-    Parameter::release();
   }
 
   // A graph of nodes labelled `labels` (node k + 1 has labels[k]) and the links.
@@ -134,7 +128,7 @@ class Registry : public ::testing::Test {
     return all;
   }
 
-  Search_context context_{nullptr};
+  Search_context context_{nullptr, 2};
   Node_label_table nodes_;
   Link_label_table links_;
   std::vector<std::shared_ptr<Data_graph>> graphs_;
@@ -142,7 +136,7 @@ class Registry : public ::testing::Test {
 
   // A copy of the branch, as a cloned search state would hold it: the same
   // labels and graphs, its own registry.
-  Search_context copy_context_{nullptr};
+  Search_context copy_context_{nullptr, 2};
   Node_label_table copy_nodes_;
   Link_label_table copy_links_;
   std::unique_ptr<Pair_type_registry> copy_registry_;

@@ -4,7 +4,7 @@
 
 #include "label/canonical_label_strategy.h"
 #include "run/factories.h"
-#include "run/murex_factory.h"
+#include "pair/murex_factory.h"
 #include "run/parameter.h"
 
 namespace murex {
@@ -44,9 +44,6 @@ TEST_F(Parameter_test, LockFreezesAndKeepsNames) {
   p.lock();
   EXPECT_TRUE(p.is_locked());
   EXPECT_EQ(p.get_class_file_name(1), "b");
-  p.set_graph_count(2, 5);
-  EXPECT_EQ(p.get_graph_count(2), 5u);
-  EXPECT_EQ(p.get_graph_count(0), 0u);
 }
 
 using Parameter_death_test = Parameter_test;
@@ -117,16 +114,6 @@ TEST_F(Parameter_death_test, RefusesOutOfOrderOperations) {
          p.lock();
          p.set_beam_width(2);
        },
-       kParameterInternalError},
-      {"graph count twice",
-       [] {
-         Parameter& p = Parameter::instance();
-         p.set_class_count(1);
-         p.set_graph_count(0, 3);
-         p.set_graph_count(0, 4);
-       },
-       kParameterInternalError},
-      {"graph count without class count", [] { Parameter::instance().set_graph_count(0, 3); },
        kParameterInternalError},
   };
   for (const Refusal& r : refusals) {

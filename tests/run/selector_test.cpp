@@ -16,13 +16,12 @@
 
 #include "eval/chunk_evaluation.h"
 #include "eval/good_pair_list.h"
-#include "graph/pair_binder.h"
-#include "graph/search_context.h"
+#include "pair/pair_binder.h"
+#include "pair/search_context.h"
 #include "label/canonical_label_strategy.h"
 #include "pair/pair_type_registry.h"
 #include "run/factories.h"
-#include "run/murex_factory.h"
-#include "run/parameter.h"
+#include "pair/murex_factory.h"
 
 namespace murex {
 namespace {
@@ -35,7 +34,7 @@ void PrintTo(const Case& c, std::ostream* out) {
 }
 
 // The names of a pair type's node labels, sorted and joined.
-std::string names_of(const Pair_binder& binder) {
+std::string names_of(const Canonical_label& binder) {
   std::vector<std::string> names;
   for (const Node_label* label : binder.node_labels()) names.push_back(label->get_name());
   std::sort(names.begin(), names.end());
@@ -48,7 +47,7 @@ std::string names_of(const Pair_binder& binder) {
 class Value_by_names final : public Chunk_evaluation_function {
  public:
   explicit Value_by_names(std::map<std::string, double> values) : values_(std::move(values)) {}
-  double evaluate(const Pair_binder& binder) const override { return values_.at(names_of(binder)); }
+  double evaluate(const Counted_pattern& binder) const override { return values_.at(names_of(binder)); }
 
  private:
   std::map<std::string, double> values_;
@@ -56,12 +55,10 @@ class Value_by_names final : public Chunk_evaluation_function {
 
 class Selector_test : public ::testing::Test {
  protected:
-  void SetUp() override { Parameter::instance().set_class_count(1); }
   void TearDown() override {
     binders_.clear();
     Good_pair_list::release();
     Chunk_evaluation_holder::release();
-    Parameter::release();
   }
 
   static void install(std::map<std::string, double> values, double threshold = 0.0) {
@@ -90,7 +87,7 @@ class Selector_test : public ::testing::Test {
     return result;
   }
 
-  Search_context context_{nullptr};
+  Search_context context_{nullptr, 1};
   std::vector<std::unique_ptr<Node_label>> labels_;
   std::vector<std::unique_ptr<Pair_binder>> binders_;
 };
@@ -187,7 +184,7 @@ struct Branch {
     graphs.push_back(std::move(graph));
   }
 
-  Search_context context{nullptr};
+  Search_context context{nullptr, 1};
   Node_label_table nodes;
   Link_label_table links;
   std::vector<std::shared_ptr<Data_graph>> graphs;

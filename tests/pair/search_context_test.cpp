@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "graph_fixture.h"
+#include "graph/graph_fixture.h"
 #include "pair/countable_pair.h"
 
 namespace murex::test {

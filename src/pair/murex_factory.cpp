@@ -1,4 +1,4 @@
-#include "run/murex_factory.h"
+#include "pair/murex_factory.h"
 
 #include "base/fatal.h"
 

@@ -1,13 +1,12 @@
-#include "graph/pair_binder.h"
+#include "pair/pair_binder.h"
 
 #include "eval/chunk_evaluation.h"
-#include "graph/search_context.h"
-#include "run/parameter.h"
+#include "pair/search_context.h"
 
 namespace murex {
 
 Pair_binder::Pair_binder(Search_context* context)
-    : occurrences_(Parameter::instance().get_class_count()), context_(context) {}
+    : occurrences_(context->class_count()), context_(context) {}
 
 void Pair_binder::set_canonical_label(const Canonical_label& label) {
   node_labels() = label.node_labels();
@@ -45,7 +44,26 @@ bool Pair_binder::remove_occurrence(std::int32_t graph, std::int32_t class_index
   return nonempty_classes_ == 0;
 }
 
+std::uint32_t Pair_binder::graphs_containing(std::size_t class_index) const {
+  return static_cast<std::uint32_t>(occurrences_[class_index].size());
+}
+
+std::uint32_t Pair_binder::occurrences_in(std::size_t class_index) const {
+  std::uint32_t sum = 0;
+  for (const auto& entry : occurrences_[class_index]) sum += static_cast<std::uint32_t>(entry.second);
+  return sum;
+}
+
+void Pair_binder::append_graphs(std::size_t class_index, std::vector<std::int32_t>& graphs) const {
+  for (const auto& entry : occurrences_[class_index]) graphs.push_back(entry.first);
+}
+
 void Pair_binder::evaluate() { chunk_evaluation_ = Chunk_evaluation_holder::instance().evaluate(*this); }
+
+void Pair_binder::evaluate_in(Search_context& branch) {
+  context_ = &branch;
+  evaluate();
+}
 
 bool Pair_binder::is_candidate() const { return Chunk_evaluation_holder::instance().accept(chunk_evaluation_); }
 

@@ -2,13 +2,14 @@
 // The per-branch context every element of a search state points to.
 //
 // It names the owning search state, and links what the elements of a branch
-// in the rooms below src/input need of their branch (its link-label table,
-// its pair-type registry), which the branch attaches when it makes them. It collects the
-// pair changes of the current chunking step (units reported destroyed or
-// created, turned into countable pairs and merged by pattern), and holds the
-// placeholder node label (number 0, empty name) given to nodes the rewriting
-// removes. Data graphs are shared by branches, so every branch cloned from
-// another holds the same placeholder.
+// in the rooms below src/input need of their branch (its class count, its
+// link-label table, its pair-type registry), which the branch attaches when
+// it makes them. It is the branch's rewrite log (graph/rewrite_log.h): it
+// collects the pair changes of the current chunking step (units reported
+// destroyed or created, turned into countable pairs with the run's factory
+// and merged by pattern), and holds the placeholder node label (number 0,
+// empty name) given to nodes the rewriting removes. Data graphs are shared by
+// branches, so every branch cloned from another holds the same placeholder.
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +18,7 @@
 
 #include "graph/label.h"
 #include "graph/link.h"
+#include "graph/rewrite_log.h"
 #include "pair/countable_pair.h"
 
 namespace murex {
@@ -24,25 +26,10 @@ namespace murex {
 class Pair_type_registry;
 class Search_state;
 
-// Working buffers of the graph rewriting, kept by the context so that their
-// capacity is reused from one rewritten graph to the next. Their contents
-// mean nothing between two calls.
-struct Rewrite_scratch {
-  Unit_pattern probe;
-  Unit_pattern report;
-  // Units touching each node, by node number (entries past the graph's nodes are stale).
-  std::vector<std::vector<std::uint32_t>> incident;
-  std::vector<std::uint32_t> touched;
-  // By node number: the touched unit first seen with that other end, and
-  // whether it has absorbed a duplicate already; reset after each use.
-  std::vector<std::pair<std::uint32_t, bool>> first_at;
-  std::vector<Attached_link> forward;  // the runs of a unit being merged
-  std::vector<Attached_link> backward;
-};
-
-class Search_context {
+class Search_context final : public Rewrite_log {
  public:
-  explicit Search_context(Search_state* owner);
+  // The context of a branch over `class_count` classes of graphs.
+  Search_context(Search_state* owner, std::size_t class_count);
   // A context for a branch cloned from the one `source` belongs to.
   Search_context(Search_state* owner, const Search_context& source);
   ~Search_context();
@@ -50,6 +37,9 @@ class Search_context {
   Search_context& operator=(const Search_context&) = delete;
 
   Search_state* get_owner() const { return owner_; }
+  // The classes of the branch (one graph database each): every pair type
+  // keeps its occurrences per class.
+  std::size_t class_count() const { return class_count_; }
   // The owner's link-label table and pair-type registry (a context with an
   // owner only: the owner links them with `attach` when it makes them).
   Link_label_table& link_labels() const { return *link_labels_; }
@@ -60,12 +50,12 @@ class Search_context {
   }
   std::int32_t get_total_node_number() const { return total_node_number_; }
   std::int32_t get_total_unit_number() const { return total_unit_number_; }
-  Node_label* placeholder_label() const { return placeholder_.get(); }
-  Rewrite_scratch& rewrite_scratch() { return scratch_; }
+  Node_label* placeholder_label() const override { return placeholder_.get(); }
+  Rewrite_scratch& rewrite_scratch() override { return scratch_; }
 
   // A unit of graph `graph_number` of the class, with the pattern it shows.
-  void record_created(std::int32_t class_index, std::int32_t graph_number, const Unit_pattern& unit);
-  void record_destroyed(std::int32_t class_index, std::int32_t graph_number, const Unit_pattern& unit);
+  void record_created(std::int32_t class_index, std::int32_t graph_number, const Unit_pattern& unit) override;
+  void record_destroyed(std::int32_t class_index, std::int32_t graph_number, const Unit_pattern& unit) override;
 
   void reset_created() {
     created_.sort();
@@ -112,6 +102,7 @@ class Search_context {
   static constexpr std::size_t past_end = static_cast<std::size_t>(-1);
 
   Search_state* owner_;
+  std::size_t class_count_;
   Link_label_table* link_labels_ = nullptr;
   Pair_type_registry* registry_ = nullptr;
   std::int32_t total_node_number_ = 0;

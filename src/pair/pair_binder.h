@@ -19,9 +19,9 @@
 #include <ostream>
 #include <vector>
 
+#include "eval/counted_pattern.h"
 #include "graph/graph.h"
 #include "graph/pair.h"
-#include "label/canonical_label.h"
 
 namespace murex {
 
@@ -101,16 +101,9 @@ class Occurrence_map {
   std::vector<value_type> entries_;
 };
 
-// The node labels of a code and its non-zero entries resolved to link
-// labels, in ascending index (a 0 entry names no link and is left out).
-struct Resolved_code {
-  std::vector<Node_label*> node_labels;
-  std::vector<std::uint32_t> indexes;  // the dense index of each resolved entry
-  std::vector<Link_label*> link_labels;
-};
-
-class Pair_binder : public Canonical_label {
+class Pair_binder final : public Counted_pattern {
  public:
+  // A pair type of the context's branch, with one (empty) map per class.
   explicit Pair_binder(Search_context* context);
   Pair_binder(const Pair_binder&) = delete;
   Pair_binder& operator=(const Pair_binder&) = delete;
@@ -139,15 +132,23 @@ class Pair_binder : public Canonical_label {
   const Occurrence_map& occurrences_of(std::int32_t class_index) const {
     return occurrences_[static_cast<std::size_t>(class_index)];
   }
-  std::size_t class_count() const { return occurrences_.size(); }
+  std::size_t class_count() const override { return occurrences_.size(); }
+  std::uint32_t graphs_containing(std::size_t class_index) const override;
+  std::uint32_t occurrences_in(std::size_t class_index) const override;
+  void append_graphs(std::size_t class_index, std::vector<std::int32_t>& graphs) const override;
 
   // Evaluates with the installed chunk evaluation function and stores the value.
   void evaluate();
+  // The same for the branch `branch`, which the pair type points to from now
+  // on (see get_context): the one way its branch changes after it is made. A
+  // pair type shared by several branches is evaluated by each of them in
+  // turn, with the same counts and so the same value.
+  void evaluate_in(Search_context& branch);
   bool is_candidate() const;
   double get_chunk_evaluation() const { return chunk_evaluation_; }
   double get_good_pair_evaluation() const { return good_pair_evaluation_; }
 
-  Resolved_code link_labels_of_code() const;
+  Resolved_code link_labels_of_code() const override;
 
   // Makes this fresh pair type a copy of `source` for another branch: a cheap
   // share of the records (never changed once added), a copy of the counts
@@ -155,11 +156,12 @@ class Pair_binder : public Canonical_label {
   void clone_from(const Pair_binder& source);
   void print(std::ostream& out) const;
 
-  // The branch whose link-label table resolves the code. A pair type shared
-  // by several branches points to the one that evaluated it last: every
-  // branch's table holds the very same link labels.
+  // The branch whose link-label table resolves the code: the one that made
+  // it or, once evaluated, the one that evaluated it last (`evaluate_in`).
+  // Every branch's table holds the very same link labels. A shared pair type
+  // may outlive the branch it points to; the code is resolved only while
+  // evaluating, right after `evaluate_in` has pointed it to a living branch.
   Search_context* get_context() const { return context_; }
-  void set_context(Search_context* context) { context_ = context; }
 
  private:
   std::vector<std::shared_ptr<Pair>> pair_records_;

@@ -7,18 +7,16 @@
 
 #include <random>
 
-#include "graph/pair_binder.h"
-#include "graph_fixture.h"
+#include "pair/pair_binder.h"
+#include "graph/graph_fixture.h"
 #include "pair/countable_pair.h"
 
 namespace murex::test {
 namespace {
 
+// Every pair type here is of a context of two classes (Graph_env).
 class PairBinderTest : public ::testing::Test {
  protected:
-  PairBinderTest() { reset_parameters(2); }
-  ~PairBinderTest() override { Parameter::release(); }
-
   static std::int32_t graph(std::int32_t number) { return number; }
 
   // What the registry does when it counts one occurrence.

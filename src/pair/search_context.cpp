@@ -1,9 +1,9 @@
-#include "graph/search_context.h"
+#include "pair/search_context.h"
 
 #include <algorithm>
 #include <type_traits>
 
-#include "run/murex_factory.h"
+#include "pair/murex_factory.h"
 
 namespace murex {
 namespace {
@@ -37,11 +37,11 @@ std::size_t pattern_hash(const Pattern& p) {
 
 }  // namespace
 
-Search_context::Search_context(Search_state* owner)
-    : owner_(owner), placeholder_(std::make_shared<Node_label>(0, std::string())) {}
+Search_context::Search_context(Search_state* owner, std::size_t class_count)
+    : owner_(owner), class_count_(class_count), placeholder_(std::make_shared<Node_label>(0, std::string())) {}
 
 Search_context::Search_context(Search_state* owner, const Search_context& source)
-    : owner_(owner), placeholder_(source.placeholder_) {}
+    : owner_(owner), class_count_(source.class_count_), placeholder_(source.placeholder_) {}
 
 Search_context::~Search_context() = default;
 
