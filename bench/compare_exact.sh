@@ -10,7 +10,8 @@
 # REF_BUILD and NEW_BUILD are build folders holding murex, murex-convert and
 # murex-report (NEW_BUILD defaults to build/). Datasets (default: MUTAG
 # PTC_MR Mutagenicity NCI1 AIDS) are read from ../shared/data/raw and
-# converted with NEW_BUILD's murex-convert tu into /tmp/murex-compare-exact;
+# converted with NEW_BUILD's murex-convert tu into /tmp/murex-compare-exact (or
+# $MUREX_COMPARE_WORK);
 # modes are -d:-s pairs of murex (default "0:0 1:0 0:1": undirected,
 # directed, undirected induced); `#CEVALFUNC frequency 0.1`, `#GEVALFUNC
 # info_gain 0.0`. Prints each report's wall time for both builds. Exit status
@@ -35,7 +36,7 @@ ref=$(realpath "$ref")
 new=$(realpath "$new")
 data=../shared/data/raw
 [ -d "$data" ] || { echo "No datasets at $data: nothing to compare." >&2; exit 0; }
-work=/tmp/murex-compare-exact
+work=${MUREX_COMPARE_WORK:-/tmp/murex-compare-exact}  # another folder for runs side by side
 mkdir -p "$work"
 status=0
 for ds in $datasets; do

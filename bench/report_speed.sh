@@ -24,7 +24,7 @@
 #            peak memory, graphs per second
 #   chain    murex-match of the MUTAG example's patterns on one chain of
 #            5,000 to 200,000 atoms (the old build stopped after 120 s)
-# Scratch folders go to /tmp/murex-report-speed.
+# Scratch folders go to /tmp/murex-report-speed (or $MUREX_BENCH_WORK).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -42,7 +42,7 @@ done
 [ -n "$old" ] || { echo "usage: report_speed.sh OLD_BUILD [NEW_BUILD] [options]" >&2; exit 2; }
 old=$(realpath "$old")
 new=$(realpath "$new")
-work=/tmp/murex-report-speed
+work=${MUREX_BENCH_WORK:-/tmp/murex-report-speed}  # another folder for runs side by side
 mkdir -p "$work"
 data=../shared/data/raw
 

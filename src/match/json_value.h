@@ -27,7 +27,7 @@ class Json_value {
   std::size_t line() const { return line_; }  // where the value starts, from 1
 
  private:
-  friend class Json_parser;
+  friend class Json_reader;
   Kind kind_ = Kind::null;
   bool boolean_ = false;
   double number_ = 0.0;

@@ -5,6 +5,7 @@
 // the file are not read.
 
 #include <filesystem>
+#include <istream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ struct Pattern_set {
 // one value) when the text is not JSON or not a patterns file: a missing or
 // mistyped member, a link to a node the pattern does not have, a pattern
 // number given twice.
+// The file is read a piece at a time (one pattern's tree at most is held).
+Pattern_set parse_pattern_set(std::istream& in, const std::string& file);
 Pattern_set parse_pattern_set(const std::string& text, const std::string& file);
 
 Pattern_set read_pattern_set(const std::filesystem::path& path);

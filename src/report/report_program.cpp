@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -18,11 +20,13 @@
 #include "report/class_table.h"
 #include "report/closed_patterns.h"
 #include "report/data_graphs.h"
+#include "report/early_outputs.h"
 #include "report/exact_support.h"
 
 #include "report/graph_count.h"
 #include "report/graph_map.h"
 #include "report/html_page.h"
+#include "report/ordered_tasks.h"
 #include "report/pattern_drawing.h"
 #include "report/refinement_step.h"
 #include "report/report_error.h"
@@ -121,7 +125,28 @@ void check_against_run_record(const fs::path& run, const std::vector<std::string
 
 }  // namespace
 
-Report load_report(const Report_options& options, std::ostream& err) {
+namespace {
+
+// Waits for the early outputs when leaving a scope, before the report they
+// read is changed or goes.
+class Early_wait {
+ public:
+  explicit Early_wait(Early_outputs* early) : early_(early) {}
+  ~Early_wait() { release(); }
+  Early_wait(const Early_wait&) = delete;
+  Early_wait& operator=(const Early_wait&) = delete;
+  void release() {
+    if (early_ != nullptr) early_->wait();
+    early_ = nullptr;
+  }
+
+ private:
+  Early_outputs* early_;
+};
+
+// load_report, with the outputs that need no exact support written by
+// `early` (when given) while the matching runs.
+Report load_report(const Report_options& options, std::ostream& err, Early_outputs* early) {
   const fs::path& run = options.run_dir;
   if (!fs::is_directory(run)) throw Report_error(run.string(), "is not a folder");
 
@@ -142,20 +167,48 @@ Report load_report(const Report_options& options, std::ostream& err) {
     }
     class_files = map->class_files;
   }
-  check_against_run_record(run, class_files, err);
-
   Report_inputs inputs;
   inputs.mapped = map.has_value();
   inputs.dummy_order = options.dummy_labels;
-  std::vector<std::vector<Labelled_graph>> graphs;
-  for (const std::string& name : class_files) {
-    Class_info info;
-    info.file = name;
-    const fs::path path = fs::path(name).is_absolute() ? fs::path(name) : run / name;
-    graphs.push_back(read_data_graphs(path));
-    info.graph_count = count_graphs_in_file(path);
-    inputs.classes.push_back(std::move(info));
+  inputs.status_file = (run / "initial_status.out").string();
+  inputs.good_pair_file = (run / "good_pair.out").string();
+  const fs::path typing = run / convert::typing_file_name;
+  const bool typed = fs::exists(typing);
+
+  // The inputs are independent files, read and parsed on `-j` threads; an
+  // error is the one a reading in this order would meet first (the run
+  // record, the class files in order, the map against them, the typing
+  // table, initial_status.out, good_pair.out).
+  const std::size_t count = class_files.size();
+  std::vector<std::vector<Labelled_graph>> graphs(count);
+  inputs.classes.resize(count);
+  std::ostringstream record_warning;
+  std::vector<std::function<void()>> tasks;
+  tasks.emplace_back([&] { check_against_run_record(run, class_files, record_warning); });
+  for (std::size_t c = 0; c < count; ++c) {
+    tasks.emplace_back([&, c] {
+      const std::string& name = class_files[c];
+      const fs::path path = fs::path(name).is_absolute() ? fs::path(name) : run / name;
+      const std::string text = read_whole_file(path);
+      graphs[c] = parse_data_graphs(text, path.string());
+      inputs.classes[c].file = name;
+      inputs.classes[c].graph_count = count_graphs(text);
+    });
   }
+  tasks.emplace_back([&] {
+    if (!typed) return;
+    try {
+      inputs.typing = convert::parse_typing_table(read_whole_file(typing));
+    } catch (const std::runtime_error& bad) {
+      throw Report_error(typing.string(), bad.what());
+    }
+  });
+  tasks.emplace_back([&] { inputs.status = read_run_status(run / "initial_status.out"); });
+  tasks.emplace_back([&] { inputs.good_pairs = read_good_pairs(run / "good_pair.out"); });
+  const std::vector<std::exception_ptr> failures = run_ordered_tasks(tasks, options.threads);
+  err << record_warning.str();
+  rethrow_first(failures, 0, count + 1);
+
   if (map) {
     for (const std::string& name : map->class_files) {
       const auto found = std::find_if(inputs.classes.begin(), inputs.classes.end(),
@@ -172,18 +225,7 @@ Report load_report(const Report_options& options, std::ostream& err) {
       found->sources = map->graphs.at(name);
     }
   }
-
-  if (const fs::path typing = run / convert::typing_file_name; fs::exists(typing)) {
-    try {
-      inputs.typing = convert::parse_typing_table(read_whole_file(typing));
-    } catch (const std::runtime_error& bad) {
-      throw Report_error(typing.string(), bad.what());
-    }
-  }
-  inputs.status_file = (run / "initial_status.out").string();
-  inputs.status = read_run_status(run / "initial_status.out");
-  inputs.good_pair_file = (run / "good_pair.out").string();
-  inputs.good_pairs = read_good_pairs(run / "good_pair.out");
+  rethrow_first(failures, count + 1, failures.size());
   check_not_stale(inputs.status, run / "good_pair.out", run / "initial_status.out");
   check_run_folder(run_folder_of(inputs, graphs, run / "murex.ini"));
   const std::string good_pair_file = inputs.good_pair_file;
@@ -191,13 +233,18 @@ Report load_report(const Report_options& options, std::ostream& err) {
   Report report = build_report(std::move(inputs));
   name_classes(report, run);
 
-  const Containment_matcher matcher(graphs, report.directed);
+  Early_wait early_wait(early);
+  if (early != nullptr) early->start(report);
   std::vector<Graph_sets> sets;
   std::vector<Graph_sets> undetermined;
-  for (Exact_sets& exact : exact_support(matcher, report.patterns, options.threads, &err, options.exact_budget)) {
-    sets.push_back(std::move(exact.holding));
-    undetermined.push_back(std::move(exact.undetermined));
+  {
+    const Containment_matcher matcher(graphs, report.directed);
+    for (Exact_sets& exact : exact_support(matcher, report.patterns, options.threads, &err, options.exact_budget)) {
+      sets.push_back(std::move(exact.holding));
+      undetermined.push_back(std::move(exact.undetermined));
+    }
   }
+  early_wait.release();
   const std::string function = good_pair_function_of(run / "murex.ini");
   if (options.refine_support) {
     const Refine_request request{*options.refine_support, options.refine_top, options.refine_seconds,
@@ -214,6 +261,10 @@ Report load_report(const Report_options& options, std::ostream& err) {
   mark_closed_patterns(report, options.threads);
   return report;
 }
+
+}  // namespace
+
+Report load_report(const Report_options& options, std::ostream& err) { return load_report(options, err, nullptr); }
 
 namespace {
 
@@ -251,24 +302,36 @@ void parallel_for(std::size_t count, unsigned threads, const Work& work) {
 // to make and to open, and the reader looks at the best patterns first.
 constexpr std::size_t kDrawEveryPatternUpTo = 1000;
 
-void write_page(const Report& report, const Report_options& options, const Staged_output& output, std::ostream& err);
+void write_page(const Report& report, const Report_options& options, const Staged_output& output,
+                const std::vector<std::string>& early_dots, std::ostream& err);
 
-void write_report(const Report& report, const Report_options& options, const fs::path& out_dir, std::ostream& err) {
-  Staged_output output(out_dir);
+// Writes every output into `early`'s staging folder, joining what it wrote
+// already (or into a staging folder of its own without one).
+void write_report(const Report& report, const Report_options& options, const fs::path& out_dir, Early_outputs& early,
+                  std::ostream& err) {
+  std::unique_ptr<Staged_output> own;
+  if (early.output() == nullptr) own = std::make_unique<Staged_output>(out_dir);
+  Staged_output& output = own ? *own : *early.output();
+  const bool search_table = !early.search_table_written();
   // The files are independent: each is made and written by a task of its
   // own, the page (with its drawings) first, as it takes longest.
-  const std::vector<std::function<void()>> tasks = {
-      [&] { write_page(report, options, output, err); },
+  std::vector<std::function<void()>> tasks = {
+      [&] { write_page(report, options, output, early.dots(), err); },
       [&] { output.write("patterns.json", [&](std::ostream& out) { write_patterns_json(out, report); }); },
       [&] { output.write("patterns.csv", [&](std::ostream& out) { write_patterns_csv(out, report); }); },
       [&] { output.write("occurrences.csv", [&](std::ostream& out) { write_occurrences_csv(out, report); }); },
-      [&] { output.write("occurrences_search.csv", [&](std::ostream& out) { write_search_occurrences_csv(out, report); }); },
   };
+  if (search_table) {
+    tasks.emplace_back([&] {
+      output.write("occurrences_search.csv", [&](std::ostream& out) { write_search_occurrences_csv(out, report); });
+    });
+  }
   parallel_for(tasks.size(), options.threads, [&](std::size_t k) { tasks[k](); });
   output.commit("report.html");
 }
 
-void write_page(const Report& report, const Report_options& options, const Staged_output& output, std::ostream& err) {
+void write_page(const Report& report, const Report_options& options, const Staged_output& output,
+                const std::vector<std::string>& early_dots, std::ostream& err) {
   if (!options.drawings) {
     const std::vector<Pattern_drawing> none(report.patterns.size());
     output.write("report.html", [&](std::ostream& out) { write_html_page(out, report, none); });
@@ -294,7 +357,7 @@ void write_page(const Report& report, const Report_options& options, const Stage
     const std::string name = "pattern_" + std::to_string(pattern.index);
     const bool chemistry = pattern.smarts.has_value();
     if (!chemistry) {
-      drawings[p].dot = pattern_dot(pattern, report.directed);
+      drawings[p].dot = p < early_dots.size() ? early_dots[p] : pattern_dot(pattern, report.directed);
       drawings[p].dot_file = "patterns/" + name + ".dot";
     }
     if (!wanted[p]) continue;
@@ -305,7 +368,9 @@ void write_page(const Report& report, const Report_options& options, const Stage
   }
 
   // Thousands of small files: making each costs the file system more than writing it.
-  parallel_for(count, options.threads, [&](std::size_t p) {
+  // (The early outputs wrote those of the first early_dots.size() patterns.)
+  parallel_for(count - std::min(count, early_dots.size()), options.threads, [&](std::size_t k) {
+    const std::size_t p = early_dots.size() + k;
     if (!drawings[p].dot_file.empty()) output.write(drawings[p].dot_file, drawings[p].dot);
   });
 
@@ -370,9 +435,14 @@ int run_report_program(const std::vector<std::string>& args, std::ostream& out, 
     if (lock.take(options.run_dir.string(), Folder_lock::Mode::shared) == Folder_lock::Outcome::busy) {
       throw Report_error(options.run_dir.string(), "a murex run is using this folder: make the report once it has ended");
     }
-    const Report report = load_report(options, err);
     const fs::path out_dir = options.out_dir ? *options.out_dir : options.run_dir / "report";
-    write_report(report, options, out_dir, err);
+    // With more than one thread, the outputs that need no exact support are
+    // written while the matching runs; with -j 1 everything stays on this
+    // thread, one step after the other.
+    Early_outputs early(out_dir, !options.refine_support, options.drawings);
+    const Report report = load_report(options, err, options.threads == 1 ? nullptr : &early);
+    early.check();
+    write_report(report, options, out_dir, early, err);
     out << "murex-report: " << report.patterns.size() << " patterns written to " << out_dir.string()
         << " (report.html, patterns.json, patterns.csv, occurrences.csv, occurrences_search.csv, patterns/)\n";
     return 0;

@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 
 Staged_output::Staged_output(const fs::path& out_dir) : out_dir_(out_dir) {
   std::error_code ec;
+  made_out_dir_ = !fs::exists(out_dir_, ec);
   fs::create_directories(out_dir_, ec);
   if (ec || !fs::is_directory(out_dir_)) throw Report_error(out_dir_.string(), "cannot create the output folder");
   std::string pattern = (out_dir_ / ".murex-report-XXXXXX").string();
@@ -34,6 +35,8 @@ Staged_output::~Staged_output() {
   set_interrupted_staging(nullptr);
   std::error_code ignored;
   fs::remove_all(staging_, ignored);
+  // Only an empty folder is removed: nothing that was there before goes.
+  if (made_out_dir_) fs::remove(out_dir_, ignored);
 }
 
 void Staged_output::write(const std::string& name, const std::string& content) const {

@@ -3,7 +3,8 @@
 // folder inside the output folder, and only `commit` moves them to their
 // final names (report.html last), each by one rename. A run that stops
 // before `commit` removes the staging folder and leaves earlier results
-// untouched, so nothing half-written ever looks complete. An interrupt
+// untouched, so nothing half-written ever looks complete (and an output
+// folder it had to make, which stays empty, goes too). An interrupt
 // removes the staging folder too (report_interrupt.h), and waits while
 // `commit` moves the files.
 
@@ -19,12 +20,14 @@ class Staged_output {
   // Creates `out_dir` if needed and a fresh staging folder in it; throws
   // Report_error when either cannot be made.
   explicit Staged_output(const std::filesystem::path& out_dir);
-  ~Staged_output();  // removes the staging folder if still there
+  ~Staged_output();  // removes the staging folder if still there, and the output folder if made for it and empty
   Staged_output(const Staged_output&) = delete;
   Staged_output& operator=(const Staged_output&) = delete;
 
   // Where to write the file or folder that ends up as `out_dir/name`.
   std::filesystem::path staged(const std::string& name) const { return staging_ / name; }
+  // Where `name` ends up (the name errors give).
+  std::filesystem::path destination(const std::string& name) const { return out_dir_ / name; }
 
   // Writes `content` to the staged file `name`; throws Report_error on failure.
   void write(const std::string& name, const std::string& content) const;
@@ -39,6 +42,7 @@ class Staged_output {
  private:
   std::filesystem::path out_dir_;
   std::filesystem::path staging_;
+  bool made_out_dir_ = false;  // the output folder did not exist before
 };
 
 }  // namespace murex::report

@@ -78,8 +78,17 @@ TEST_F(Staged_output_test, FailedWritesLeaveNothing) {
       EXPECT_NE(std::string(error.what()).find("no-such-folder/file.txt"), std::string::npos) << error.what();
     }
   }
+  // The output folder was made for this output: it goes too.
+  EXPECT_FALSE(fs::exists(dir_));
+  // One that was there before stays, as it was.
+  fs::create_directory(dir_);
+  std::ofstream(dir_ / "earlier.txt") << "earlier";
+  {
+    Staged_output output(dir_);
+    output.write("part.txt", "x");
+  }
   EXPECT_FALSE(fs::exists(dir_ / "part.txt"));
-  EXPECT_TRUE(fs::is_empty(dir_));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 }  // namespace
