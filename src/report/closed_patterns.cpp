@@ -1,8 +1,5 @@
 #include "report/closed_patterns.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -12,6 +9,7 @@
 #include <vector>
 
 #include "report/exact_support.h"
+#include "report/report_interrupt.h"
 
 namespace murex::report {
 namespace {
@@ -90,18 +88,8 @@ void mark_closed_patterns(Report& report, unsigned threads) {
     }
   };
   {
-    std::vector<std::jthread> others;
-    {
-      // The helpers hold interrupts back: they are handled on this thread.
-      sigset_t interrupts;
-      sigset_t saved;
-      sigemptyset(&interrupts);
-      sigaddset(&interrupts, SIGINT);
-      sigaddset(&interrupts, SIGTERM);
-      pthread_sigmask(SIG_BLOCK, &interrupts, &saved);
-      for (unsigned t = 1; t < threads; ++t) others.emplace_back(work);
-      pthread_sigmask(SIG_SETMASK, &saved, nullptr);
-    }
+    // The helpers hold interrupts back: they are handled on this thread.
+    const std::vector<std::jthread> others = start_quiet_threads(threads - 1, work);
     work();
   }
   if (failure) std::rethrow_exception(failure);

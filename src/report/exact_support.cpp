@@ -1,7 +1,5 @@
 #include "report/exact_support.h"
 
-#include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +15,8 @@
 #include <optional>
 #include <thread>
 #include <utility>
+
+#include "report/report_interrupt.h"
 
 namespace murex::report {
 namespace {
@@ -61,17 +61,7 @@ void parallel_for(std::size_t count, unsigned threads, Fn fn, Tick tick) {
     }
   };
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(count, 1)));
-  std::vector<std::thread> workers;
-  {
-    sigset_t interrupts;
-    sigset_t saved;
-    sigemptyset(&interrupts);
-    sigaddset(&interrupts, SIGINT);
-    sigaddset(&interrupts, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &interrupts, &saved);
-    for (unsigned t = 0; t < threads; ++t) workers.emplace_back(work);
-    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
-  }
+  std::vector<std::jthread> workers = start_quiet_threads(threads, work);
   {
     std::unique_lock<std::mutex> hold(lock);
     while (finished < count && !failure) {
@@ -82,7 +72,7 @@ void parallel_for(std::size_t count, unsigned threads, Fn fn, Tick tick) {
       }
     }
   }
-  for (std::thread& worker : workers) worker.join();
+  for (std::jthread& worker : workers) worker.join();
   if (failure) std::rethrow_exception(failure);
 }
 

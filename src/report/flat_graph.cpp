@@ -66,11 +66,6 @@ void adjacency(std::size_t n, const std::vector<Pair_labels>& half, std::vector<
 
 }  // namespace
 
-bool includes_labels(const int* have, std::uint32_t have_count, const int* need, std::uint32_t need_count) {
-  if (need_count == 1) return std::find(have, have + have_count, *need) != have + have_count;
-  return std::includes(have, have + have_count, need, need + need_count);
-}
-
 Flat_graph::Flat_graph(const std::vector<int>& node_labels, const std::vector<Id_link>& links, bool is_directed)
     : directed(is_directed), label(node_labels) {
   const std::size_t n = node_labels.size();

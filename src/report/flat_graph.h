@@ -16,6 +16,7 @@
 // and link label counts, and its labelled links (label, link label, label,
 // direction) hashed into a bit set.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -110,7 +111,16 @@ struct Flat_graph {
   std::pair<const std::uint32_t*, const std::uint32_t*> labelled(int l) const;
 };
 
-// True when the sorted `need` is part of the sorted `have`.
-bool includes_labels(const int* have, std::uint32_t have_count, const int* need, std::uint32_t need_count);
+// True when the sorted `need` is part of the sorted `have`. Inline: the
+// matcher asks for every candidate link, mostly of one label each.
+inline bool includes_labels(const int* have, std::uint32_t have_count, const int* need, std::uint32_t need_count) {
+  if (need_count == 1) {
+    for (std::uint32_t k = 0; k < have_count; ++k) {
+      if (have[k] == *need) return true;
+    }
+    return false;
+  }
+  return std::includes(have, have + have_count, need, need + need_count);
+}
 
 }  // namespace murex::report

@@ -1,6 +1,7 @@
 #include "report/report_interrupt.h"
 
 #include <dirent.h>
+#include <pthread.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -98,6 +99,25 @@ void install_report_interrupts() {
 }
 
 void set_interrupted_staging(const char* path) { staging_folder.store(path); }
+
+std::vector<std::jthread> start_quiet_threads(unsigned count, const std::function<void()>& work) {
+  sigset_t interrupts;
+  sigset_t saved;
+  sigemptyset(&interrupts);
+  sigaddset(&interrupts, SIGINT);
+  sigaddset(&interrupts, SIGTERM);
+  // A new thread inherits the mask of the thread that starts it.
+  pthread_sigmask(SIG_BLOCK, &interrupts, &saved);
+  std::vector<std::jthread> threads;
+  try {
+    for (unsigned t = 0; t < count; ++t) threads.emplace_back(work);
+  } catch (...) {
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    throw;
+  }
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+  return threads;
+}
 
 Child_slot::Child_slot() {
   for (slot_ = 0; slot_ < kSlots; ++slot_) {

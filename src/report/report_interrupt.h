@@ -12,6 +12,9 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
+#include <thread>
+#include <vector>
 
 namespace murex::report {
 
@@ -23,6 +26,12 @@ void install_report_interrupts();
 // must stay valid until it is unregistered; call while an Interrupts_held is
 // alive.
 void set_interrupted_staging(const char* path);
+
+// Starts `count` threads running `work`, each with SIGINT and SIGTERM held
+// back, so that an interrupt is always handled on the calling thread (the one
+// that registered the output's staging folder and temporaries). The threads
+// are joined when the returned vector is destroyed.
+std::vector<std::jthread> start_quiet_threads(unsigned count, const std::function<void()>& work);
 
 // The child process of one drawing thread, so that the cleanup can end it.
 // A thread marks its slot before it starts a child and stores the child's

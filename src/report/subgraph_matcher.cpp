@@ -53,7 +53,7 @@ class Search {
  public:
   Search(const Flat_graph& pattern, const std::vector<Match_plan::Step>& steps,
          const std::vector<Match_plan::Deferred_group>& deferred, const Flat_graph& graph)
-      : p_(pattern), steps_(steps), deferred_(deferred), g_(graph) {}
+      : p_(pattern), steps_(steps), deferred_(deferred), g_(graph), st_(state) {}
 
   bool extend(std::size_t k) {
     if (k == steps_.size()) return place_deferred();
@@ -62,19 +62,19 @@ class Search {
     if (step.links.empty()) {
       const auto [first, last] = g_.labelled(label);
       for (const std::uint32_t* v = first; v != last; ++v) {
-        if (!state.step()) return false;
+        if (!st_.step()) return false;
         if (attempt(k, *v, nullptr)) return true;
-        if (state.out_of_budget) return false;
+        if (st_.out_of_budget) return false;
       }
       return false;
     }
     const Match_plan::Link_check* anchor = cheapest(step.links);
     const auto [first, last] = reached(*anchor);
     for (const Neighbour* e = first; e != last; ++e) {
-      if (!state.step()) return false;
+      if (!st_.step()) return false;
       if (g_.label[e->node] != label || !labels_fit(*e, *anchor)) continue;
       if (attempt(k, e->node, anchor)) return true;
-      if (state.out_of_budget) return false;
+      if (st_.out_of_budget) return false;
     }
     return false;
   }
@@ -83,7 +83,7 @@ class Search {
   // The graph nodes linked to the image of `check`'s step as the check asks
   // (with the labels of the links), as a range.
   std::pair<const Neighbour*, const Neighbour*> reached(const Match_plan::Link_check& check) const {
-    const std::uint32_t w = state.image[check.step];
+    const std::uint32_t w = st_.image[check.step];
     // The node being mapped links to w: its candidates are the nodes whose links enter w.
     if (g_.directed && check.leaving) return {g_.in.data() + g_.in_at[w], g_.in.data() + g_.in_at[w + 1]};
     return {g_.out.data() + g_.out_at[w], g_.out.data() + g_.out_at[w + 1]};
@@ -112,7 +112,7 @@ class Search {
   // links, neighbourhood counts, and every link to mapped nodes but `skip`.
   bool fits(std::uint32_t node, std::uint32_t v, const std::vector<Match_plan::Link_check>& links,
             const Match_plan::Link_check* skip) const {
-    if (state.used[v]) return false;
+    if (st_.used[v]) return false;
     if (!includes_labels(g_.self_labels.data() + g_.self_at[v], g_.self_at[v + 1] - g_.self_at[v],
                          p_.self_labels.data() + p_.self_at[node], p_.self_at[node + 1] - p_.self_at[node])) {
       return false;
@@ -123,7 +123,7 @@ class Search {
     }
     for (const Match_plan::Link_check& check : links) {
       if (&check == skip) continue;
-      const std::uint32_t w = state.image[check.step];
+      const std::uint32_t w = st_.image[check.step];
       const Neighbour* e = (g_.directed && !check.leaving) ? g_.find_out(w, v) : g_.find_out(v, w);
       if (e == nullptr || !labels_fit(*e, check)) return false;
     }
@@ -132,12 +132,12 @@ class Search {
 
   bool attempt(std::size_t k, std::uint32_t v, const Match_plan::Link_check* anchor) {
     const Match_plan::Step& step = steps_[k];
-    if (step.after >= 0 && v <= state.image[static_cast<std::size_t>(step.after)]) return false;
+    if (step.after >= 0 && v <= st_.image[static_cast<std::size_t>(step.after)]) return false;
     if (!fits(step.node, v, step.links, anchor)) return false;
-    state.used[v] = 1;
-    state.image[k] = v;
+    st_.used[v] = 1;
+    st_.image[k] = v;
     const bool found = extend(k + 1);
-    state.used[v] = 0;
+    st_.used[v] = 0;
     return found;
   }
 
@@ -148,46 +148,46 @@ class Search {
     std::size_t slots = 0;
     for (std::size_t j = 0; j < deferred_.size(); ++j) {
       const Match_plan::Deferred_group& group = deferred_[j];
-      std::vector<std::uint32_t>& found = state.candidates[j];
+      std::vector<std::uint32_t>& found = st_.candidates[j];
       found.clear();
       const int label = p_.label[group.node];
       const Match_plan::Link_check* anchor = cheapest(group.links);
       const auto [first, last] = reached(*anchor);
       for (const Neighbour* e = first; e != last; ++e) {
-        if (!state.step()) return false;
+        if (!st_.step()) return false;
         if (g_.label[e->node] != label || !labels_fit(*e, *anchor)) continue;
         if (fits(group.node, e->node, group.links, anchor)) found.push_back(e->node);
       }
       if (found.size() < group.count) return false;
       slots += group.count;
     }
-    state.slot_group.clear();
-    for (std::uint32_t j = 0; j < deferred_.size(); ++j) state.slot_group.insert(state.slot_group.end(), deferred_[j].count, j);
+    st_.slot_group.clear();
+    for (std::uint32_t j = 0; j < deferred_.size(); ++j) st_.slot_group.insert(st_.slot_group.end(), deferred_[j].count, j);
     bool all = true;
     for (std::size_t s = 0; s < slots && all; ++s) {
-      if (++state.stamp == 0) {
-        std::fill(state.seen.begin(), state.seen.end(), 0);
-        state.stamp = 1;
+      if (++st_.stamp == 0) {
+        std::fill(st_.seen.begin(), st_.seen.end(), 0);
+        st_.stamp = 1;
       }
       all = augment(static_cast<std::int32_t>(s));
     }
     for (std::size_t j = 0; j < deferred_.size(); ++j) {
-      for (const std::uint32_t v : state.candidates[j]) state.slot_at[v] = -1;
+      for (const std::uint32_t v : st_.candidates[j]) st_.slot_at[v] = -1;
     }
-    return all && !state.out_of_budget;
+    return all && !st_.out_of_budget;
   }
 
   // Finds slot s a candidate, moving earlier slots along an augmenting path.
   bool augment(std::int32_t s) {
-    for (const std::uint32_t v : state.candidates[state.slot_group[static_cast<std::size_t>(s)]]) {
-      if (!state.step()) return false;
-      if (state.seen[v] == state.stamp) continue;
-      state.seen[v] = state.stamp;
-      if (state.slot_at[v] < 0 || augment(state.slot_at[v])) {
-        state.slot_at[v] = s;
+    for (const std::uint32_t v : st_.candidates[st_.slot_group[static_cast<std::size_t>(s)]]) {
+      if (!st_.step()) return false;
+      if (st_.seen[v] == st_.stamp) continue;
+      st_.seen[v] = st_.stamp;
+      if (st_.slot_at[v] < 0 || augment(st_.slot_at[v])) {
+        st_.slot_at[v] = s;
         return true;
       }
-      if (state.out_of_budget) return false;
+      if (st_.out_of_budget) return false;
     }
     return false;
   }
@@ -196,6 +196,9 @@ class Search {
   const std::vector<Match_plan::Step>& steps_;
   const std::vector<Match_plan::Deferred_group>& deferred_;
   const Flat_graph& g_;
+  // The thread's state, looked up once: every use of a thread_local with a
+  // destructor goes through its initialisation check.
+  Search_state& st_;
 };
 
 // Whether swapping u and w maps the pattern's links onto its links (with the
@@ -393,25 +396,23 @@ void Match_plan::build(const Flat_graph& pattern, const std::vector<std::size_t>
 }
 
 bool Match_plan::may_hold(const Flat_graph& graph) const {
-  if (!covers(graph.node_counts, pattern_.node_counts) || !covers(graph.link_counts, pattern_.link_counts)) {
-    return false;
-  }
-  for (std::size_t k = 0; k < pattern_.triples.size(); ++k) {
-    if ((pattern_.triples[k] & ~graph.triples[k]) != 0) return false;
-  }
-  return true;
+  // The bit sets first: four word operations against two merges.
+  std::uint64_t missing = 0;
+  for (std::size_t k = 0; k < pattern_.triples.size(); ++k) missing |= pattern_.triples[k] & ~graph.triples[k];
+  return missing == 0 && covers(graph.node_counts, pattern_.node_counts) && covers(graph.link_counts, pattern_.link_counts);
 }
 
 Containment Match_plan::find(const Flat_graph& graph, std::uint64_t budget) const {
   if (pattern_.size() == 0) return Containment::present;
-  state.fit(graph.size(), steps_.size(), deferred_.size());
-  state.steps = 0;
-  state.budget = budget;
-  state.out_of_budget = false;
+  Search_state& s = state;
+  s.fit(graph.size(), steps_.size(), deferred_.size());
+  s.steps = 0;
+  s.budget = budget;
+  s.out_of_budget = false;
   Search search(pattern_, steps_, deferred_, graph);
   const bool found = search.extend(0);
   if (found) return Containment::present;
-  return state.out_of_budget ? Containment::undetermined : Containment::absent;
+  return s.out_of_budget ? Containment::undetermined : Containment::absent;
 }
 
 }  // namespace murex::report

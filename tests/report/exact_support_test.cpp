@@ -433,5 +433,88 @@ TEST(Data_graphs, ReadsNodesLinksAndGraphsAsMurexDoes) {
   }
 }
 
+// The index (label and link-label counts, labelled links as bits) may only
+// rule out graphs that do not hold the pattern: every case the reference
+// matcher finds held must pass it, and the whole matcher must agree with the
+// reference either way.
+TEST(Exact_support, TheIndexNeverRulesOutAGraphThatHoldsThePattern) {
+  // A=B by p and q, A->C by r, a self link s on A, C->A by p, and a second C.
+  Labelled_graph graph;
+  graph.nodes = {"A", "B", "C", "C"};
+  graph.links = {{0, 1, "p"}, {0, 1, "q"}, {0, 2, "r"}, {0, 0, "s"}, {2, 0, "p"}, {3, 2, "r"}};
+  const struct {
+    const char* name;
+    std::vector<std::string> nodes;
+    std::vector<Pattern_link> links;
+  } cases[] = {
+      {"one link", {"A", "B"}, {{1, 2, 0, "p"}}},
+      {"a link written from its other end", {"B", "A"}, {{1, 2, 0, "p"}}},
+      {"both parallel labels", {"A", "B"}, {{1, 2, 0, "q"}, {1, 2, 0, "p"}}},
+      {"the self link alone", {"A"}, {{1, 1, 0, "s"}}},
+      {"the self link and a link", {"A", "C"}, {{1, 1, 0, "s"}, {1, 2, 0, "r"}}},
+      {"a self link on the wrong node", {"A", "C"}, {{2, 2, 0, "s"}, {1, 2, 0, "r"}}},
+      {"links both ways between two nodes", {"A", "C"}, {{1, 2, 0, "r"}, {2, 1, 0, "p"}}},
+      {"a link in the other direction", {"C", "A"}, {{1, 2, 0, "r"}}},
+      {"two nodes of a label with one link between", {"C", "C"}, {{2, 1, 0, "r"}}},
+      {"a path of three", {"B", "A", "C"}, {{2, 1, 0, "p"}, {2, 3, 0, "r"}}},
+      {"a path with the link label of another link", {"B", "A", "C"}, {{2, 1, 0, "p"}, {2, 3, 0, "q"}}},
+      {"a triangle", {"A", "C", "C"}, {{1, 2, 0, "r"}, {3, 2, 0, "r"}, {1, 3, 0, "r"}}},
+      {"a star around A", {"A", "B", "C", "C"}, {{1, 2, 0, "p"}, {1, 3, 0, "r"}, {3, 4, 0, "p"}}},
+      {"every node, unlinked", {"C", "A", "C", "B"}, {}},
+      {"more nodes of a label than the graph has", {"C", "C", "C"}, {}},
+  };
+  std::size_t held = 0;
+  for (const bool directed : {true, false}) {
+    Label_ids ids;
+    for (const std::string& name : graph.nodes) ids.node(name);
+    for (const Labelled_link& link : graph.links) ids.link(link.label);
+    const Flat_graph target = flat_graph_of(graph, ids, directed);
+    for (const auto& c : cases) {
+      std::vector<int> labels;
+      for (const std::string& name : c.nodes) labels.push_back(ids.find_node(name));
+      std::vector<Id_link> links;
+      for (const Pattern_link& link : c.links) {
+        links.push_back({static_cast<std::uint32_t>(link.from - 1), static_cast<std::uint32_t>(link.to - 1),
+                         ids.find_link(link.label)});
+      }
+      const Match_plan plan(Flat_graph(labels, links, directed), [](int) { return std::size_t{1}; });
+      const bool expected = vf2_holds(graph, c.nodes, c.links, directed);
+      const std::string where = std::string(c.name) + (directed ? ", directed" : ", undirected");
+      if (expected) {
+        EXPECT_TRUE(plan.may_hold(target)) << where;
+        ++held;
+      }
+      EXPECT_EQ(plan.may_hold(target) && plan.find(target, 0) == Containment::present, expected) << where;
+    }
+  }
+  EXPECT_GT(held, 12u);
+
+  // The same on random graphs: the index alone against the reference.
+  std::mt19937 random(31337);
+  std::size_t random_held = 0;
+  for (const bool directed : {true, false}) {
+    for (int round = 0; round < 300; ++round) {
+      const Labelled_graph large = random_graph(random, 4 + random() % 6, 3 + random() % 10, 3, 2);
+      const Pattern pattern = random_pattern(random, large, 2 + random() % 4);
+      if (!vf2_holds(large, pattern.nodes, pattern.links, directed)) continue;
+      ++random_held;
+      Label_ids ids;
+      for (const std::string& name : large.nodes) ids.node(name);
+      for (const Labelled_link& link : large.links) ids.link(link.label);
+      std::vector<int> labels;
+      for (const std::string& name : pattern.nodes) labels.push_back(ids.find_node(name));
+      std::vector<Id_link> links;
+      for (const Pattern_link& link : pattern.links) {
+        links.push_back({static_cast<std::uint32_t>(link.from - 1), static_cast<std::uint32_t>(link.to - 1),
+                         ids.find_link(link.label)});
+      }
+      const Match_plan plan(Flat_graph(labels, links, directed), [](int) { return std::size_t{1}; });
+      EXPECT_TRUE(plan.may_hold(flat_graph_of(large, ids, directed))) << (directed ? "directed" : "undirected")
+                                                                      << " round " << round;
+    }
+  }
+  EXPECT_GT(random_held, 200u);
+}
+
 }  // namespace
 }  // namespace murex::report::test
