@@ -100,6 +100,7 @@ struct Child {
   std::vector<std::uint32_t> unlisted;  // graphs without the parent's list that hold it
   double bound = 0.0;
   double score = 0.0;
+  std::uint32_t support = 0;  // graphs that hold it
   bool materialized = false;
   Occurrences occurrences;  // when materialized
 };
@@ -214,6 +215,13 @@ class Dense_index {
   bool active_ = false;
 };
 
+// A pattern among the best so far, with what orders it.
+struct Entry {
+  Refined_pattern found;
+  std::uint32_t support = 0;
+  Pattern_key key;
+};
+
 class Search {
  public:
   Search(const Refine_database& database, const std::vector<Seed>& seeds,
@@ -242,7 +250,7 @@ class Search {
         continue;
       }
       Child& child = level.pending[level.next];
-      if (options_.prune && child.bound <= threshold()) {
+      if (options_.prune && prunable(child.bound, child.support)) {
         ++level.next;
         child = Child{};
         continue;
@@ -264,13 +272,15 @@ class Search {
     if (stopped) {
       for (const Level& level : levels) {
         for (std::size_t k = level.next; k < level.pending.size(); ++k) {
-          const double bound = level.pending[k].bound;
-          if (!options_.prune || bound > threshold()) result_.remaining_bound = std::max(result_.remaining_bound, bound);
+          const Child& left = level.pending[k];
+          if (!options_.prune || !prunable(left.bound, left.support)) {
+            result_.remaining_bound = std::max(result_.remaining_bound, left.bound);
+          }
         }
       }
     }
     result_.proven = !stopped && result_.undetermined == 0;
-    result_.top = std::move(top_);
+    for (Entry& entry : top_) result_.top.push_back(std::move(entry.found));
     result_.seconds = elapsed();
     result_.cpu_seconds = static_cast<double>(std::clock() - cpu_start_) / CLOCKS_PER_SEC;
     return std::move(result_);
@@ -286,9 +296,16 @@ class Search {
     return options_.seconds > 0.0 && elapsed() >= options_.seconds;
   }
 
-  double threshold() const {
-    if (top_.size() < std::max<std::size_t>(options_.top, 1)) return -std::numeric_limits<double>::infinity();
-    return top_.back().score;
+  // True when a pattern with bound `bound` held by `support` graphs can grow
+  // into nothing that the reported order puts at or before the k-th best
+  // found: every descendant scores at most the bound and is held by at most
+  // as many graphs, so on a tie of the bound with the k-th score only a
+  // smaller support settles it (the canonical keys of descendants are
+  // unknown).
+  bool prunable(double bound, std::uint32_t support) const {
+    if (top_.size() < std::max<std::size_t>(options_.top, 1)) return false;
+    const Entry& last = top_.back();
+    return bound < last.found.score || (bound == last.found.score && support < last.support);
   }
 
   Graph_sets sets_of(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) const {
@@ -300,14 +317,22 @@ class Search {
     return sets;
   }
 
-  void offer(Refined_pattern candidate) {
+  // Enters a pattern into the best k when the reported order puts it before
+  // the k-th (refinement.h).
+  void offer(Refined_pattern candidate, std::uint32_t support, const Pattern_key& key) {
     if (std::isnan(candidate.score)) return;
     const std::size_t k = std::max<std::size_t>(options_.top, 1);
-    if (top_.size() >= k && !(candidate.score > top_.back().score)) return;
-    const auto at = std::upper_bound(top_.begin(), top_.end(), candidate.score,
-                                     [](double score, const Refined_pattern& p) { return score > p.score; });
-    top_.insert(at, std::move(candidate));
+    const auto before = [&](const Entry& e) { return precedes(candidate.score, support, key, e); };
+    if (top_.size() >= k && !before(top_.back())) return;
+    const auto at = std::find_if(top_.begin(), top_.end(), before);
+    top_.insert(at, Entry{std::move(candidate), support, key});
     if (top_.size() > k) top_.pop_back();
+  }
+
+  static bool precedes(double score, std::uint32_t support, const Pattern_key& key, const Entry& e) {
+    if (score != e.found.score) return score > e.found.score;
+    if (support != e.support) return support > e.support;
+    return key < e.key;
   }
 
   void add_seeds() {
@@ -323,8 +348,10 @@ class Search {
         support += counts[c];
       }
       if (support < options_.min_support) continue;
-      if (!seed_keys_.insert(keys_.key(p)).second) continue;
-      offer({p, seed.graphs, scorer_.score(counts), static_cast<std::int64_t>(s)});
+      Pattern_key key = keys_.key(p);
+      if (!seed_keys_.insert(key).second) continue;
+      offer({p, seed.graphs, scorer_.score(counts), static_cast<std::int64_t>(s)}, static_cast<std::uint32_t>(support),
+            key);
     }
   }
 
@@ -336,18 +363,19 @@ class Search {
     for (const std::uint32_t g : listed) ++counts_[db_.class_of(g)];
     for (const std::uint32_t g : unlisted) ++counts_[db_.class_of(g)];
     child.score = scorer_.score(counts_);
+    child.support = static_cast<std::uint32_t>(listed.size() + unlisted.size());
     child.bound = options_.prune ? scorer_.bound(counts_) : std::numeric_limits<double>::infinity();
-    return !(options_.prune && child.bound <= threshold());
+    return !(options_.prune && prunable(child.bound, child.support));
   }
 
   // Then by its shape (child.pattern set): kept when not met before, and
   // offered to the best list.
   bool first_met(const Child& child, const std::vector<std::uint32_t>& listed,
                  const std::vector<std::uint32_t>& unlisted) {
-    Pattern_key key = keys_.key(child.pattern);
-    if (!visited_.insert(key).second) return false;
+    const auto [at, inserted] = visited_.insert(keys_.key(child.pattern));
+    if (!inserted) return false;
     ++result_.distinct;
-    if (seed_keys_.count(key) == 0) offer({child.pattern, sets_of(listed, unlisted), child.score, -1});
+    if (seed_keys_.count(*at) == 0) offer({child.pattern, sets_of(listed, unlisted), child.score, -1}, child.support, *at);
     return true;
   }
 
@@ -739,7 +767,7 @@ class Search {
   std::clock_t cpu_start_;
   std::unordered_set<Pattern_key, Pattern_key_hash> visited_;
   std::unordered_set<Pattern_key, Pattern_key_hash> seed_keys_;
-  std::vector<Refined_pattern> top_;
+  std::vector<Entry> top_;  // the best so far, in the reported order
   Refine_result result_;
   Slot_index slot_of_;
   Dense_index dense_;
