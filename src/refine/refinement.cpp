@@ -16,6 +16,7 @@
 #include "eval/good_pair_evaluation.h"
 #include "refine/canonical_key.h"
 #include "refine/pattern_matcher.h"
+#include "refine/pattern_symmetry.h"
 #include "refine/score_bound.h"
 
 namespace murex::refine {
@@ -72,11 +73,14 @@ Refine_pattern extended(const Refine_pattern& parent, std::uint64_t key) {
   return child;
 }
 
-// The occurrences of one pattern: per graph with a list, every map of the
-// pattern's positions to the graph's nodes (`width` numbers each); and the
-// graphs that hold the pattern but keep no list.
+// The occurrences of one pattern: per graph with a list, its maps (the
+// pattern's positions to the graph's nodes, `width` numbers each), one per
+// class of maps that differ by an automorphism of the pattern (the smallest
+// of the class: every map is a listed one composed with an automorphism);
+// and the graphs that hold the pattern but keep no list.
 struct Occurrences {
   std::uint32_t width = 0;
+  Pattern_symmetry symmetry;
   std::vector<std::uint32_t> graphs;  // ascending
   std::vector<std::uint32_t> begin;   // per graph, its first map; one more entry ends the last
   std::vector<std::uint32_t> nodes;
@@ -404,8 +408,11 @@ class Search {
         }
         root.materialized = true;
         root.occurrences.width = ly == none ? 1 : 2;
+        root.occurrences.symmetry = Pattern_symmetry(root.pattern, db_.directed());
       }
       Occurrences& occ = all[at->second].occurrences;
+      const std::uint32_t image[2] = {a, b};
+      if (!occ.symmetry.representative(image)) return;
       if (occ.graphs.empty() || occ.graphs.back() != g) {
         occ.graphs.push_back(g);
         occ.begin.push_back(static_cast<std::uint32_t>(occ.maps()));
@@ -419,7 +426,8 @@ class Search {
         for (const Adjacent* a = db_.adjacent_begin(x); a != db_.adjacent_end(x); ++a) {
           const std::uint32_t ly = db_.label(a->node);
           // Each link once (directed: from its source; undirected: from its
-          // end with the smaller label, from both ends when they are alike).
+          // end with the smaller label, or the smaller node when the labels
+          // are alike and the other map differs by the pattern's automorphism).
           if (db_.directed() ? a->way != 0 : lx > ly) continue;
           add(lx, ly, a->label, g, x, a->node);
         }
@@ -447,6 +455,7 @@ class Search {
     if (!over) return;
     Occurrences kept;
     kept.width = occ.width;
+    kept.symmetry = occ.symmetry;
     kept.unlisted = occ.unlisted;
     for (std::size_t k = 0; k < occ.graphs.size(); ++k) {
       if (occ.begin[k + 1] - occ.begin[k] > limit) {
@@ -523,9 +532,35 @@ class Search {
     return keys;
   }
 
-  // The admitted extensions of a pattern, best bound first.
+  // The key of the extension `key` up to the pattern's automorphisms: the
+  // smallest position of its orbit (a new node, a self link), the smallest
+  // pair of its orbit (a link between two positions). Extensions at
+  // positions of one orbit make the same pattern.
+  std::uint64_t canonical(std::uint64_t key, const Pattern_symmetry& symmetry) const {
+    const std::uint32_t i = position_of(key);
+    switch (kind_of(key)) {
+      case Kind::grow:
+        return grow_key(symmetry.orbit_min(i), middle_of(key), link_of(key), way_of(key));
+      case Kind::close: {
+        const auto [a, b] = symmetry.pair_min(i, middle_of(key), !db_.directed());
+        return close_key(a, b, link_of(key));
+      }
+      case Kind::self:
+        break;
+    }
+    return self_key(symmetry.orbit_min(i), link_of(key));
+  }
+  void canonicalize(std::vector<std::uint64_t>& keys, const Pattern_symmetry& symmetry) const {
+    if (symmetry.trivial()) return;
+    for (std::uint64_t& key : keys) key = canonical(key, symmetry);
+  }
+
+  // The admitted extensions of a pattern, best bound first. Each extension
+  // is counted up to the pattern's automorphisms (its maps are one per
+  // class, canonical() above).
   std::vector<Child> expand(const Refine_pattern& pattern, const Occurrences& occ) {
     const auto n = static_cast<std::uint32_t>(pattern.nodes.size());
+    const Pattern_symmetry& symmetry = occ.symmetry;
     const Link_table table(pattern, db_.directed());
     slot_of_.clear();
     used_slots_ = 0;
@@ -560,6 +595,7 @@ class Search {
       for (std::uint32_t m = occ.begin[k]; m < occ.begin[k + 1]; ++m) {
         extensions(occ.nodes.data() + std::size_t{m} * n, n, table, keys_met_);
       }
+      canonicalize(keys_met_, symmetry);
       for (const std::uint64_t key : keys_met_) {
         Slot& s = slot(key);
         if (s.last_graph != g) {
@@ -583,6 +619,7 @@ class Search {
         for (std::uint32_t m = occ.relisted_begin[r]; m < occ.relisted_begin[r + 1]; ++m) {
           extensions(occ.relisted_nodes.data() + std::size_t{m} * n, n, table, keys_met_);
         }
+        canonicalize(keys_met_, symmetry);
         std::sort(keys_met_.begin(), keys_met_.end());
         keys_met_.erase(std::unique(keys_met_.begin(), keys_met_.end()), keys_met_.end());
         for (const std::uint64_t key : keys_met_) slot(key).unlisted.push_back(g);
@@ -590,6 +627,11 @@ class Search {
         continue;
       }
       possible = possible_extensions(pattern, table, g);
+      if (!symmetry.trivial()) {
+        canonicalize(possible, symmetry);
+        std::sort(possible.begin(), possible.end());
+        possible.erase(std::unique(possible.begin(), possible.end()), possible.end());
+      }
       seen.assign(possible.size(), 0);
       std::size_t left = possible.size();
       // A few times the cap of maps at most: past that, matching each
@@ -603,6 +645,7 @@ class Search {
         }
         keys_met_.clear();
         extensions(image, n, table, keys_met_);
+        canonicalize(keys_met_, symmetry);
         for (const std::uint64_t key : keys_met_) {
           const auto at = std::lower_bound(possible.begin(), possible.end(), key);
           if (at == possible.end() || *at != key) continue;  // cannot happen: the labels allow every key met
@@ -666,11 +709,12 @@ class Search {
     const std::uint32_t limit = std::max<std::uint32_t>(options_.occurrence_cap, 1);
     Occurrences& occ = child.occurrences;
     occ.width = kind_of(key) == Kind::grow ? n + 1 : n;
+    occ.symmetry = Pattern_symmetry(child.pattern, db_.directed());
     std::size_t k = 0;
     for (const std::uint32_t g : child.listed) {
       while (parent.graphs[k] != g) ++k;
       const std::size_t first = occ.nodes.size();
-      derive(parent.nodes, parent.begin[k], parent.begin[k + 1], n, key, occ.nodes);
+      derive(parent.nodes, parent.begin[k], parent.begin[k + 1], parent.symmetry, key, occ.symmetry, occ.nodes);
       if ((occ.nodes.size() - first) / occ.width > limit) {
         occ.nodes.resize(first);
         occ.unlisted.push_back(g);
@@ -692,8 +736,8 @@ class Search {
       bool kept = false;
       while (r < parent.relisted.size() && parent.relisted[r] < g) ++r;
       if (r < parent.relisted.size() && parent.relisted[r] == g) {
-        derive(parent.relisted_nodes, parent.relisted_begin[r], parent.relisted_begin[r + 1], n, key,
-               occ.relisted_nodes);
+        derive(parent.relisted_nodes, parent.relisted_begin[r], parent.relisted_begin[r + 1], parent.symmetry, key,
+               occ.symmetry, occ.relisted_nodes);
         kept = (occ.relisted_nodes.size() - first) / occ.width <= limit;
       } else {
         if (!own_maps) own_maps = std::make_unique<Pattern_matcher>(db_, child.pattern);
@@ -710,6 +754,16 @@ class Search {
         };
         const Match all = own_maps->each(g, std::min<std::uint64_t>(options_.match_steps, relist_steps), keep);
         kept = all == Match::absent && !over && count > 0;
+        if (kept && !occ.symmetry.trivial()) {  // every map was met: keep one per class
+          std::size_t to = first;
+          for (std::size_t from = first; from < occ.relisted_nodes.size(); from += occ.width) {
+            if (!occ.symmetry.representative(occ.relisted_nodes.data() + from)) continue;
+            std::copy_n(occ.relisted_nodes.begin() + static_cast<std::ptrdiff_t>(from), occ.width,
+                        occ.relisted_nodes.begin() + static_cast<std::ptrdiff_t>(to));
+            to += occ.width;
+          }
+          occ.relisted_nodes.resize(to);
+        }
       }
       if (!kept) {
         occ.relisted_nodes.resize(first);
@@ -727,33 +781,60 @@ class Search {
     child.unlisted.shrink_to_fit();
   }
 
-  // Appends to `out` the maps of the extension `key` of a pattern with n
-  // positions that extend its maps [from, to) in `nodes`.
-  void derive(const std::vector<std::uint32_t>& nodes, std::uint32_t from, std::uint32_t to, std::uint32_t n,
-              std::uint64_t key, std::vector<std::uint32_t>& out) const {
+  // Appends to `out` the maps of the extension `key` of a pattern that
+  // extend its maps [from, to) in `nodes`, each composed with every
+  // automorphism of the pattern (`parent`): every map of the extension. Of
+  // those, only the smallest of each class under the extension's own
+  // automorphisms (`child`) is kept.
+  void derive(const std::vector<std::uint32_t>& nodes, std::uint32_t from, std::uint32_t to,
+              const Pattern_symmetry& parent, std::uint64_t key, const Pattern_symmetry& child,
+              std::vector<std::uint32_t>& out) {
+    const auto n = static_cast<std::uint32_t>(parent.perm(0).size());
     const std::uint32_t i = position_of(key);
     const std::uint32_t middle = middle_of(key);
     const std::uint32_t link = link_of(key);
     const std::uint32_t way = way_of(key);
+    const auto keep_last = [&](std::size_t at) {
+      if (!child.trivial() && !child.representative(out.data() + at)) out.resize(at);
+    };
+    permuted_.resize(n);
     for (std::uint32_t m = from; m < to; ++m) {
-      const std::uint32_t* image = nodes.data() + std::size_t{m} * n;
-      switch (kind_of(key)) {
-        case Kind::grow: {
-          const std::uint32_t x = image[i];
-          for (const Adjacent* a = db_.adjacent_begin(x); a != db_.adjacent_end(x); ++a) {
-            if (a->label != link || a->way != way || db_.label(a->node) != middle) continue;
-            if (std::find(image, image + n, a->node) != image + n) continue;  // rare: labels matched
-            out.insert(out.end(), image, image + n);
-            out.push_back(a->node);
-          }
-          break;
+      const std::uint32_t* const listed = nodes.data() + std::size_t{m} * n;
+      for (std::size_t s = 0; s < parent.size(); ++s) {
+        const std::uint32_t* image = listed;
+        if (s > 0) {
+          const std::vector<std::uint32_t>& perm = parent.perm(s);
+          for (std::uint32_t p = 0; p < n; ++p) permuted_[p] = listed[perm[p]];
+          image = permuted_.data();
         }
-        case Kind::close:
-          if (db_.has_link(image[i], image[middle], link)) out.insert(out.end(), image, image + n);
-          break;
-        case Kind::self:
-          if (db_.has_self(image[i], link)) out.insert(out.end(), image, image + n);
-          break;
+        switch (kind_of(key)) {
+          case Kind::grow: {
+            const std::uint32_t x = image[i];
+            for (const Adjacent* a = db_.adjacent_begin(x); a != db_.adjacent_end(x); ++a) {
+              if (a->label != link || a->way != way || db_.label(a->node) != middle) continue;
+              if (std::find(image, image + n, a->node) != image + n) continue;  // rare: labels matched
+              const std::size_t at = out.size();
+              out.insert(out.end(), image, image + n);
+              out.push_back(a->node);
+              keep_last(at);
+            }
+            break;
+          }
+          case Kind::close:
+            if (db_.has_link(image[i], image[middle], link)) {
+              const std::size_t at = out.size();
+              out.insert(out.end(), image, image + n);
+              keep_last(at);
+            }
+            break;
+          case Kind::self:
+            if (db_.has_self(image[i], link)) {
+              const std::size_t at = out.size();
+              out.insert(out.end(), image, image + n);
+              keep_last(at);
+            }
+            break;
+        }
       }
     }
   }
@@ -775,6 +856,7 @@ class Search {
   std::vector<Slot> slots_;
   std::uint32_t used_slots_ = 0;
   std::vector<std::uint32_t> counts_;
+  std::vector<std::uint32_t> permuted_;  // a listed map composed with an automorphism
   // Per data node, its position in the map being extended (none elsewhere).
   std::vector<std::uint32_t> position_of_;
 };
