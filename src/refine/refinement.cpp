@@ -485,7 +485,11 @@ class Search {
     for (std::uint32_t i = 0; i < n; ++i) {
       const std::uint32_t x = image[i];
       const Adjacent* const end = db_.adjacent_end(x);
-      for (const Adjacent* a = db_.adjacent_begin(x); a != end; ++a) {
+      // Each link of the pattern at i takes a link of x of its own (another
+      // node, or the other way): when they are all of x's links, x has
+      // nothing to offer but links to itself.
+      const bool saturated = end - db_.adjacent_begin(x) == std::ptrdiff_t{degree_[i]};
+      for (const Adjacent* a = saturated ? end : db_.adjacent_begin(x); a != end; ++a) {
         const std::uint32_t j = position[a->node];
         if (j != none) {
           if ((directed ? a->way == 0 : i < j) && table.at(i, j) == 0) keys.push_back(close_key(i, j, a->label));
@@ -562,6 +566,14 @@ class Search {
     const auto n = static_cast<std::uint32_t>(pattern.nodes.size());
     const Pattern_symmetry& symmetry = occ.symmetry;
     const Link_table table(pattern, db_.directed());
+    degree_.assign(n, 0);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      for (std::uint32_t j = 0; j < n; ++j) {
+        if (j == i) continue;
+        degree_[i] += table.at(i, j) != 0 ? 1 : 0;
+        if (db_.directed()) degree_[i] += table.at(j, i) != 0 ? 1 : 0;
+      }
+    }
     slot_of_.clear();
     used_slots_ = 0;
     // Extension keys to slots: a direct table over (position, kind, labels)
@@ -856,7 +868,8 @@ class Search {
   std::vector<Slot> slots_;
   std::uint32_t used_slots_ = 0;
   std::vector<std::uint32_t> counts_;
-  std::vector<std::uint32_t> permuted_;  // a listed map composed with an automorphism
+  std::vector<std::uint32_t> permuted_;
+  std::vector<std::uint32_t> degree_;  // per position of the pattern expanded, its links to other positions  // a listed map composed with an automorphism
   // Per data node, its position in the map being extended (none elsewhere).
   std::vector<std::uint32_t> position_of_;
 };
