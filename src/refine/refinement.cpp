@@ -16,6 +16,7 @@
 #include "eval/good_pair_evaluation.h"
 #include "refine/canonical_key.h"
 #include "refine/pattern_matcher.h"
+#include "refine/pattern_symmetry.h"
 #include "refine/score_bound.h"
 
 namespace murex::refine {
@@ -72,11 +73,14 @@ Refine_pattern extended(const Refine_pattern& parent, std::uint64_t key) {
   return child;
 }
 
-// The occurrences of one pattern: per graph with a list, every map of the
-// pattern's positions to the graph's nodes (`width` numbers each); and the
-// graphs that hold the pattern but keep no list.
+// The occurrences of one pattern: per graph with a list, its maps (the
+// pattern's positions to the graph's nodes, `width` numbers each), one per
+// class of maps that differ by an automorphism of the pattern (the smallest
+// of the class: every map is a listed one composed with an automorphism);
+// and the graphs that hold the pattern but keep no list.
 struct Occurrences {
   std::uint32_t width = 0;
+  Pattern_symmetry symmetry;
   std::vector<std::uint32_t> graphs;  // ascending
   std::vector<std::uint32_t> begin;   // per graph, its first map; one more entry ends the last
   std::vector<std::uint32_t> nodes;
@@ -100,6 +104,7 @@ struct Child {
   std::vector<std::uint32_t> unlisted;  // graphs without the parent's list that hold it
   double bound = 0.0;
   double score = 0.0;
+  std::uint32_t support = 0;  // graphs that hold it
   bool materialized = false;
   Occurrences occurrences;  // when materialized
 };
@@ -214,6 +219,13 @@ class Dense_index {
   bool active_ = false;
 };
 
+// A pattern among the best so far, with what orders it.
+struct Entry {
+  Refined_pattern found;
+  std::uint32_t support = 0;
+  Pattern_key key;
+};
+
 class Search {
  public:
   Search(const Refine_database& database, const std::vector<Seed>& seeds,
@@ -242,7 +254,7 @@ class Search {
         continue;
       }
       Child& child = level.pending[level.next];
-      if (options_.prune && child.bound <= threshold()) {
+      if (options_.prune && prunable(child.bound, child.support)) {
         ++level.next;
         child = Child{};
         continue;
@@ -264,13 +276,15 @@ class Search {
     if (stopped) {
       for (const Level& level : levels) {
         for (std::size_t k = level.next; k < level.pending.size(); ++k) {
-          const double bound = level.pending[k].bound;
-          if (!options_.prune || bound > threshold()) result_.remaining_bound = std::max(result_.remaining_bound, bound);
+          const Child& left = level.pending[k];
+          if (!options_.prune || !prunable(left.bound, left.support)) {
+            result_.remaining_bound = std::max(result_.remaining_bound, left.bound);
+          }
         }
       }
     }
     result_.proven = !stopped && result_.undetermined == 0;
-    result_.top = std::move(top_);
+    for (Entry& entry : top_) result_.top.push_back(std::move(entry.found));
     result_.seconds = elapsed();
     result_.cpu_seconds = static_cast<double>(std::clock() - cpu_start_) / CLOCKS_PER_SEC;
     return std::move(result_);
@@ -286,9 +300,16 @@ class Search {
     return options_.seconds > 0.0 && elapsed() >= options_.seconds;
   }
 
-  double threshold() const {
-    if (top_.size() < std::max<std::size_t>(options_.top, 1)) return -std::numeric_limits<double>::infinity();
-    return top_.back().score;
+  // True when a pattern with bound `bound` held by `support` graphs can grow
+  // into nothing that the reported order puts at or before the k-th best
+  // found: every descendant scores at most the bound and is held by at most
+  // as many graphs, so on a tie of the bound with the k-th score only a
+  // smaller support settles it (the canonical keys of descendants are
+  // unknown).
+  bool prunable(double bound, std::uint32_t support) const {
+    if (top_.size() < std::max<std::size_t>(options_.top, 1)) return false;
+    const Entry& last = top_.back();
+    return bound < last.found.score || (bound == last.found.score && support < last.support);
   }
 
   Graph_sets sets_of(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) const {
@@ -300,14 +321,22 @@ class Search {
     return sets;
   }
 
-  void offer(Refined_pattern candidate) {
+  // Enters a pattern into the best k when the reported order puts it before
+  // the k-th (refinement.h).
+  void offer(Refined_pattern candidate, std::uint32_t support, const Pattern_key& key) {
     if (std::isnan(candidate.score)) return;
     const std::size_t k = std::max<std::size_t>(options_.top, 1);
-    if (top_.size() >= k && !(candidate.score > top_.back().score)) return;
-    const auto at = std::upper_bound(top_.begin(), top_.end(), candidate.score,
-                                     [](double score, const Refined_pattern& p) { return score > p.score; });
-    top_.insert(at, std::move(candidate));
+    const auto before = [&](const Entry& e) { return precedes(candidate.score, support, key, e); };
+    if (top_.size() >= k && !before(top_.back())) return;
+    const auto at = std::find_if(top_.begin(), top_.end(), before);
+    top_.insert(at, Entry{std::move(candidate), support, key});
     if (top_.size() > k) top_.pop_back();
+  }
+
+  static bool precedes(double score, std::uint32_t support, const Pattern_key& key, const Entry& e) {
+    if (score != e.found.score) return score > e.found.score;
+    if (support != e.support) return support > e.support;
+    return key < e.key;
   }
 
   void add_seeds() {
@@ -323,8 +352,10 @@ class Search {
         support += counts[c];
       }
       if (support < options_.min_support) continue;
-      if (!seed_keys_.insert(keys_.key(p)).second) continue;
-      offer({p, seed.graphs, scorer_.score(counts), static_cast<std::int64_t>(s)});
+      Pattern_key key = keys_.key(p);
+      if (!seed_keys_.insert(key).second) continue;
+      offer({p, seed.graphs, scorer_.score(counts), static_cast<std::int64_t>(s)}, static_cast<std::uint32_t>(support),
+            key);
     }
   }
 
@@ -336,18 +367,19 @@ class Search {
     for (const std::uint32_t g : listed) ++counts_[db_.class_of(g)];
     for (const std::uint32_t g : unlisted) ++counts_[db_.class_of(g)];
     child.score = scorer_.score(counts_);
+    child.support = static_cast<std::uint32_t>(listed.size() + unlisted.size());
     child.bound = options_.prune ? scorer_.bound(counts_) : std::numeric_limits<double>::infinity();
-    return !(options_.prune && child.bound <= threshold());
+    return !(options_.prune && prunable(child.bound, child.support));
   }
 
   // Then by its shape (child.pattern set): kept when not met before, and
   // offered to the best list.
   bool first_met(const Child& child, const std::vector<std::uint32_t>& listed,
                  const std::vector<std::uint32_t>& unlisted) {
-    Pattern_key key = keys_.key(child.pattern);
-    if (!visited_.insert(key).second) return false;
+    const auto [at, inserted] = visited_.insert(keys_.key(child.pattern));
+    if (!inserted) return false;
     ++result_.distinct;
-    if (seed_keys_.count(key) == 0) offer({child.pattern, sets_of(listed, unlisted), child.score, -1});
+    if (seed_keys_.count(*at) == 0) offer({child.pattern, sets_of(listed, unlisted), child.score, -1}, child.support, *at);
     return true;
   }
 
@@ -376,8 +408,11 @@ class Search {
         }
         root.materialized = true;
         root.occurrences.width = ly == none ? 1 : 2;
+        root.occurrences.symmetry = Pattern_symmetry(root.pattern, db_.directed());
       }
       Occurrences& occ = all[at->second].occurrences;
+      const std::uint32_t image[2] = {a, b};
+      if (!occ.symmetry.representative(image)) return;
       if (occ.graphs.empty() || occ.graphs.back() != g) {
         occ.graphs.push_back(g);
         occ.begin.push_back(static_cast<std::uint32_t>(occ.maps()));
@@ -391,7 +426,8 @@ class Search {
         for (const Adjacent* a = db_.adjacent_begin(x); a != db_.adjacent_end(x); ++a) {
           const std::uint32_t ly = db_.label(a->node);
           // Each link once (directed: from its source; undirected: from its
-          // end with the smaller label, from both ends when they are alike).
+          // end with the smaller label, or the smaller node when the labels
+          // are alike and the other map differs by the pattern's automorphism).
           if (db_.directed() ? a->way != 0 : lx > ly) continue;
           add(lx, ly, a->label, g, x, a->node);
         }
@@ -419,6 +455,7 @@ class Search {
     if (!over) return;
     Occurrences kept;
     kept.width = occ.width;
+    kept.symmetry = occ.symmetry;
     kept.unlisted = occ.unlisted;
     for (std::size_t k = 0; k < occ.graphs.size(); ++k) {
       if (occ.begin[k + 1] - occ.begin[k] > limit) {
@@ -448,7 +485,11 @@ class Search {
     for (std::uint32_t i = 0; i < n; ++i) {
       const std::uint32_t x = image[i];
       const Adjacent* const end = db_.adjacent_end(x);
-      for (const Adjacent* a = db_.adjacent_begin(x); a != end; ++a) {
+      // Each link of the pattern at i takes a link of x of its own (another
+      // node, or the other way): when they are all of x's links, x has
+      // nothing to offer but links to itself.
+      const bool saturated = end - db_.adjacent_begin(x) == std::ptrdiff_t{degree_[i]};
+      for (const Adjacent* a = saturated ? end : db_.adjacent_begin(x); a != end; ++a) {
         const std::uint32_t j = position[a->node];
         if (j != none) {
           if ((directed ? a->way == 0 : i < j) && table.at(i, j) == 0) keys.push_back(close_key(i, j, a->label));
@@ -495,10 +536,44 @@ class Search {
     return keys;
   }
 
-  // The admitted extensions of a pattern, best bound first.
+  // The key of the extension `key` up to the pattern's automorphisms: the
+  // smallest position of its orbit (a new node, a self link), the smallest
+  // pair of its orbit (a link between two positions). Extensions at
+  // positions of one orbit make the same pattern.
+  std::uint64_t canonical(std::uint64_t key, const Pattern_symmetry& symmetry) const {
+    const std::uint32_t i = position_of(key);
+    switch (kind_of(key)) {
+      case Kind::grow:
+        return grow_key(symmetry.orbit_min(i), middle_of(key), link_of(key), way_of(key));
+      case Kind::close: {
+        const auto [a, b] = symmetry.pair_min(i, middle_of(key), !db_.directed());
+        return close_key(a, b, link_of(key));
+      }
+      case Kind::self:
+        break;
+    }
+    return self_key(symmetry.orbit_min(i), link_of(key));
+  }
+  void canonicalize(std::vector<std::uint64_t>& keys, const Pattern_symmetry& symmetry) const {
+    if (symmetry.trivial()) return;
+    for (std::uint64_t& key : keys) key = canonical(key, symmetry);
+  }
+
+  // The admitted extensions of a pattern, best bound first. Each extension
+  // is counted up to the pattern's automorphisms (its maps are one per
+  // class, canonical() above).
   std::vector<Child> expand(const Refine_pattern& pattern, const Occurrences& occ) {
     const auto n = static_cast<std::uint32_t>(pattern.nodes.size());
+    const Pattern_symmetry& symmetry = occ.symmetry;
     const Link_table table(pattern, db_.directed());
+    degree_.assign(n, 0);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      for (std::uint32_t j = 0; j < n; ++j) {
+        if (j == i) continue;
+        degree_[i] += table.at(i, j) != 0 ? 1 : 0;
+        if (db_.directed()) degree_[i] += table.at(j, i) != 0 ? 1 : 0;
+      }
+    }
     slot_of_.clear();
     used_slots_ = 0;
     // Extension keys to slots: a direct table over (position, kind, labels)
@@ -532,6 +607,7 @@ class Search {
       for (std::uint32_t m = occ.begin[k]; m < occ.begin[k + 1]; ++m) {
         extensions(occ.nodes.data() + std::size_t{m} * n, n, table, keys_met_);
       }
+      canonicalize(keys_met_, symmetry);
       for (const std::uint64_t key : keys_met_) {
         Slot& s = slot(key);
         if (s.last_graph != g) {
@@ -555,6 +631,7 @@ class Search {
         for (std::uint32_t m = occ.relisted_begin[r]; m < occ.relisted_begin[r + 1]; ++m) {
           extensions(occ.relisted_nodes.data() + std::size_t{m} * n, n, table, keys_met_);
         }
+        canonicalize(keys_met_, symmetry);
         std::sort(keys_met_.begin(), keys_met_.end());
         keys_met_.erase(std::unique(keys_met_.begin(), keys_met_.end()), keys_met_.end());
         for (const std::uint64_t key : keys_met_) slot(key).unlisted.push_back(g);
@@ -562,6 +639,11 @@ class Search {
         continue;
       }
       possible = possible_extensions(pattern, table, g);
+      if (!symmetry.trivial()) {
+        canonicalize(possible, symmetry);
+        std::sort(possible.begin(), possible.end());
+        possible.erase(std::unique(possible.begin(), possible.end()), possible.end());
+      }
       seen.assign(possible.size(), 0);
       std::size_t left = possible.size();
       // A few times the cap of maps at most: past that, matching each
@@ -575,6 +657,7 @@ class Search {
         }
         keys_met_.clear();
         extensions(image, n, table, keys_met_);
+        canonicalize(keys_met_, symmetry);
         for (const std::uint64_t key : keys_met_) {
           const auto at = std::lower_bound(possible.begin(), possible.end(), key);
           if (at == possible.end() || *at != key) continue;  // cannot happen: the labels allow every key met
@@ -638,11 +721,12 @@ class Search {
     const std::uint32_t limit = std::max<std::uint32_t>(options_.occurrence_cap, 1);
     Occurrences& occ = child.occurrences;
     occ.width = kind_of(key) == Kind::grow ? n + 1 : n;
+    occ.symmetry = Pattern_symmetry(child.pattern, db_.directed());
     std::size_t k = 0;
     for (const std::uint32_t g : child.listed) {
       while (parent.graphs[k] != g) ++k;
       const std::size_t first = occ.nodes.size();
-      derive(parent.nodes, parent.begin[k], parent.begin[k + 1], n, key, occ.nodes);
+      derive(parent.nodes, parent.begin[k], parent.begin[k + 1], parent.symmetry, key, occ.symmetry, occ.nodes);
       if ((occ.nodes.size() - first) / occ.width > limit) {
         occ.nodes.resize(first);
         occ.unlisted.push_back(g);
@@ -664,8 +748,8 @@ class Search {
       bool kept = false;
       while (r < parent.relisted.size() && parent.relisted[r] < g) ++r;
       if (r < parent.relisted.size() && parent.relisted[r] == g) {
-        derive(parent.relisted_nodes, parent.relisted_begin[r], parent.relisted_begin[r + 1], n, key,
-               occ.relisted_nodes);
+        derive(parent.relisted_nodes, parent.relisted_begin[r], parent.relisted_begin[r + 1], parent.symmetry, key,
+               occ.symmetry, occ.relisted_nodes);
         kept = (occ.relisted_nodes.size() - first) / occ.width <= limit;
       } else {
         if (!own_maps) own_maps = std::make_unique<Pattern_matcher>(db_, child.pattern);
@@ -682,6 +766,16 @@ class Search {
         };
         const Match all = own_maps->each(g, std::min<std::uint64_t>(options_.match_steps, relist_steps), keep);
         kept = all == Match::absent && !over && count > 0;
+        if (kept && !occ.symmetry.trivial()) {  // every map was met: keep one per class
+          std::size_t to = first;
+          for (std::size_t from = first; from < occ.relisted_nodes.size(); from += occ.width) {
+            if (!occ.symmetry.representative(occ.relisted_nodes.data() + from)) continue;
+            std::copy_n(occ.relisted_nodes.begin() + static_cast<std::ptrdiff_t>(from), occ.width,
+                        occ.relisted_nodes.begin() + static_cast<std::ptrdiff_t>(to));
+            to += occ.width;
+          }
+          occ.relisted_nodes.resize(to);
+        }
       }
       if (!kept) {
         occ.relisted_nodes.resize(first);
@@ -699,33 +793,60 @@ class Search {
     child.unlisted.shrink_to_fit();
   }
 
-  // Appends to `out` the maps of the extension `key` of a pattern with n
-  // positions that extend its maps [from, to) in `nodes`.
-  void derive(const std::vector<std::uint32_t>& nodes, std::uint32_t from, std::uint32_t to, std::uint32_t n,
-              std::uint64_t key, std::vector<std::uint32_t>& out) const {
+  // Appends to `out` the maps of the extension `key` of a pattern that
+  // extend its maps [from, to) in `nodes`, each composed with every
+  // automorphism of the pattern (`parent`): every map of the extension. Of
+  // those, only the smallest of each class under the extension's own
+  // automorphisms (`child`) is kept.
+  void derive(const std::vector<std::uint32_t>& nodes, std::uint32_t from, std::uint32_t to,
+              const Pattern_symmetry& parent, std::uint64_t key, const Pattern_symmetry& child,
+              std::vector<std::uint32_t>& out) {
+    const auto n = static_cast<std::uint32_t>(parent.perm(0).size());
     const std::uint32_t i = position_of(key);
     const std::uint32_t middle = middle_of(key);
     const std::uint32_t link = link_of(key);
     const std::uint32_t way = way_of(key);
+    const auto keep_last = [&](std::size_t at) {
+      if (!child.trivial() && !child.representative(out.data() + at)) out.resize(at);
+    };
+    permuted_.resize(n);
     for (std::uint32_t m = from; m < to; ++m) {
-      const std::uint32_t* image = nodes.data() + std::size_t{m} * n;
-      switch (kind_of(key)) {
-        case Kind::grow: {
-          const std::uint32_t x = image[i];
-          for (const Adjacent* a = db_.adjacent_begin(x); a != db_.adjacent_end(x); ++a) {
-            if (a->label != link || a->way != way || db_.label(a->node) != middle) continue;
-            if (std::find(image, image + n, a->node) != image + n) continue;  // rare: labels matched
-            out.insert(out.end(), image, image + n);
-            out.push_back(a->node);
-          }
-          break;
+      const std::uint32_t* const listed = nodes.data() + std::size_t{m} * n;
+      for (std::size_t s = 0; s < parent.size(); ++s) {
+        const std::uint32_t* image = listed;
+        if (s > 0) {
+          const std::vector<std::uint32_t>& perm = parent.perm(s);
+          for (std::uint32_t p = 0; p < n; ++p) permuted_[p] = listed[perm[p]];
+          image = permuted_.data();
         }
-        case Kind::close:
-          if (db_.has_link(image[i], image[middle], link)) out.insert(out.end(), image, image + n);
-          break;
-        case Kind::self:
-          if (db_.has_self(image[i], link)) out.insert(out.end(), image, image + n);
-          break;
+        switch (kind_of(key)) {
+          case Kind::grow: {
+            const std::uint32_t x = image[i];
+            for (const Adjacent* a = db_.adjacent_begin(x); a != db_.adjacent_end(x); ++a) {
+              if (a->label != link || a->way != way || db_.label(a->node) != middle) continue;
+              if (std::find(image, image + n, a->node) != image + n) continue;  // rare: labels matched
+              const std::size_t at = out.size();
+              out.insert(out.end(), image, image + n);
+              out.push_back(a->node);
+              keep_last(at);
+            }
+            break;
+          }
+          case Kind::close:
+            if (db_.has_link(image[i], image[middle], link)) {
+              const std::size_t at = out.size();
+              out.insert(out.end(), image, image + n);
+              keep_last(at);
+            }
+            break;
+          case Kind::self:
+            if (db_.has_self(image[i], link)) {
+              const std::size_t at = out.size();
+              out.insert(out.end(), image, image + n);
+              keep_last(at);
+            }
+            break;
+        }
       }
     }
   }
@@ -739,7 +860,7 @@ class Search {
   std::clock_t cpu_start_;
   std::unordered_set<Pattern_key, Pattern_key_hash> visited_;
   std::unordered_set<Pattern_key, Pattern_key_hash> seed_keys_;
-  std::vector<Refined_pattern> top_;
+  std::vector<Entry> top_;  // the best so far, in the reported order
   Refine_result result_;
   Slot_index slot_of_;
   Dense_index dense_;
@@ -747,6 +868,8 @@ class Search {
   std::vector<Slot> slots_;
   std::uint32_t used_slots_ = 0;
   std::vector<std::uint32_t> counts_;
+  std::vector<std::uint32_t> permuted_;
+  std::vector<std::uint32_t> degree_;  // per position of the pattern expanded, its links to other positions  // a listed map composed with an automorphism
   // Per data node, its position in the map being extended (none elsewhere).
   std::vector<std::uint32_t> position_of_;
 };

@@ -12,15 +12,25 @@
 // into a graph, in flat arrays). A graph where a pattern has more
 // occurrences than the cap keeps no list; there the pattern's extensions are
 // matched instead. Each pattern is expanded once, recognised by murex's
-// canonical labels; a pattern is expanded only while its bound (score_bound.h)
-// exceeds the k-th best score found. The seeds' scores set that k-th score
+// canonical labels; a pattern is expanded only while something it can grow
+// into could still enter the best k (below). The seeds set the k-th best
 // from the start, and the children of a pattern are expanded best bound
 // first, depth first (memory: the occurrences along one path).
 //
-// Without a budget the result is proven: no connected pattern with the
-// minimum support scores above the k-th reported one. A budget (time or
-// patterns expanded) stops the search early; then the highest bound left
-// unexplored says how far the best reported pattern may be from the best.
+// The best k are defined by one order over all patterns, whatever the order
+// of the search: score descending, then support (graphs that hold the
+// pattern, over all classes) descending, then the canonical key
+// (canonical_key.h, murex's canonical label) ascending, compared as a
+// sequence of numbers. A pattern is pruned when its bound (score_bound.h) is
+// below the k-th score, or equals it while the pattern is held by fewer
+// graphs than the k-th: every descendant scores at most the bound and is
+// held by at most as many graphs.
+//
+// Without a budget the result is proven: the reported k are the first k of
+// that order over every connected pattern with the minimum support. A
+// budget (time or patterns expanded) stops the search early; then the
+// highest bound left unexplored says how far the best reported pattern may
+// be from the best.
 
 #include <cstdint>
 #include <limits>
@@ -63,7 +73,7 @@ struct Refined_pattern {
 };
 
 struct Refine_result {
-  std::vector<Refined_pattern> top;  // best score first
+  std::vector<Refined_pattern> top;  // in the order above, best first
   // True when the search ran to its end: `top` is the best there is.
   bool proven = false;
   // The highest bound left unexplored when a budget stopped the search

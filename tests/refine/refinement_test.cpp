@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
@@ -187,37 +188,56 @@ std::vector<std::uint32_t> class_sizes(const Classes& classes) {
   return sizes;
 }
 
-// The best k scores over every known pattern with the support.
-std::vector<double> best_scores(const std::map<std::vector<std::uint32_t>, Known>& all,
-                                const Good_pair_evaluation_function& f, const std::vector<std::uint32_t>& totals,
-                                std::uint32_t min_support, std::size_t k) {
-  std::vector<double> scores;
-  for (const auto& [form, known] : all) {
-    const auto support = std::accumulate(known.counts.begin(), known.counts.end(), 0u);
-    if (support >= min_support) scores.push_back(f.value(known.counts, totals));
-  }
-  std::sort(scores.begin(), scores.end(), std::greater<>());
-  if (scores.size() > k) scores.resize(k);
-  return scores;
+Refine_pattern refine_of(const Plain& p) {
+  Refine_pattern r{p.nodes, {}};
+  for (const auto& [a, b, l] : p.links) r.links.push_back({a, b, l});
+  return r;
 }
 
-// The refinement's result holds the best k scores, each pattern with its
-// true containment sets and score.
+// The best k over every known pattern with the support, in the order the
+// refinement defines: score descending, support descending, canonical key
+// ascending. Each as its brute-force form.
+std::vector<std::vector<std::uint32_t>> best_forms(const std::map<std::vector<std::uint32_t>, Known>& all,
+                                                   const Good_pair_evaluation_function& f,
+                                                   const std::vector<std::uint32_t>& totals, std::uint32_t min_support,
+                                                   std::size_t k, bool directed, bool* tie_at_k = nullptr) {
+  Canonical_keys keys(directed);
+  std::vector<std::tuple<double, std::uint32_t, Pattern_key, std::vector<std::uint32_t>>> ranked;
+  for (const auto& [form, known] : all) {
+    const auto support = std::accumulate(known.counts.begin(), known.counts.end(), 0u);
+    const double score = f.value(known.counts, totals);
+    if (support >= min_support && !std::isnan(score)) {
+      ranked.emplace_back(score, support, keys.key(refine_of(known.pattern)), form);
+    }
+  }
+  std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+    if (std::get<0>(a) != std::get<0>(b)) return std::get<0>(a) > std::get<0>(b);
+    if (std::get<1>(a) != std::get<1>(b)) return std::get<1>(a) > std::get<1>(b);
+    return std::get<2>(a) < std::get<2>(b);
+  });
+  if (tie_at_k != nullptr && ranked.size() > k && k > 0) {
+    *tie_at_k = std::get<0>(ranked[k - 1]) == std::get<0>(ranked[k]);
+  }
+  std::vector<std::vector<std::uint32_t>> forms;
+  for (std::size_t r = 0; r < ranked.size() && r < k; ++r) forms.push_back(std::get<3>(ranked[r]));
+  return forms;
+}
+
+// The refinement's result is exactly the first k of that order, each pattern
+// with its true containment sets and score: ties at the k-th place included.
 void expect_matches(const Refine_result& result, const std::map<std::vector<std::uint32_t>, Known>& all,
                     const Good_pair_evaluation_function& f, const std::vector<std::uint32_t>& totals,
-                    std::uint32_t min_support, std::size_t k, bool directed, const std::string& what) {
-  std::vector<double> got;
-  std::set<std::vector<std::uint32_t>> seen;
+                    std::uint32_t min_support, std::size_t k, bool directed, const std::string& what,
+                    bool* tie_at_k = nullptr) {
+  std::vector<std::vector<std::uint32_t>> got;
   for (const Refined_pattern& p : result.top) {
-    got.push_back(p.score);
-    const auto form = plain_canonical(plain_of(p.pattern), directed);
-    EXPECT_TRUE(seen.insert(form).second) << what << ": a pattern reported twice";
-    const auto found = all.find(form);
+    got.push_back(plain_canonical(plain_of(p.pattern), directed));
+    const auto found = all.find(got.back());
     ASSERT_NE(found, all.end()) << what << ": a pattern that no graph holds";
     EXPECT_EQ(p.graphs, found->second.graphs) << what;
     EXPECT_EQ(p.score, f.value(found->second.counts, totals)) << what;
   }
-  EXPECT_EQ(got, best_scores(all, f, totals, min_support, k)) << what;
+  EXPECT_EQ(got, best_forms(all, f, totals, min_support, k, directed, tie_at_k)) << what;
 }
 
 struct Function_case {
@@ -229,6 +249,7 @@ class Refinement_against_brute_force : public ::testing::TestWithParam<bool> {};
 TEST_P(Refinement_against_brute_force, best_k_equal_the_exhaustive_best_k) {
   const bool directed = GetParam();
   std::mt19937 rng(directed ? 11u : 7u);
+  int ties = 0;  // cases where the k-th and the next pattern score alike
   for (int round = 0; round < 6; ++round) {
     const Classes classes = random_database(rng, directed, 7);
     const Refine_database db(classes, directed);
@@ -245,7 +266,9 @@ TEST_P(Refinement_against_brute_force, best_k_equal_the_exhaustive_best_k) {
           options.top = k;
           const Refine_result pruned = refine(db, {}, *f, options);
           EXPECT_TRUE(pruned.proven) << what;
-          expect_matches(pruned, all, *f, totals, min_support, k, directed, what + " pruned");
+          bool tie = false;
+          expect_matches(pruned, all, *f, totals, min_support, k, directed, what + " pruned", &tie);
+          ties += tie ? 1 : 0;
 
           options.prune = false;
           const Refine_result full = refine(db, {}, *f, options);
@@ -267,6 +290,51 @@ TEST_P(Refinement_against_brute_force, best_k_equal_the_exhaustive_best_k) {
       }
     }
   }
+  EXPECT_GT(ties, 10) << "the cases should cut through ties at the k-th place";
+}
+
+// Every subpattern of one graph held by the same graphs: all score alike
+// with the same support, so the canonical keys alone choose the best k,
+// whatever the seeds and their order, pruned or not. A second class of
+// complements (the same information gain, another support) mixes ties of
+// score with different supports.
+TEST_P(Refinement_against_brute_force, ties_are_broken_by_support_then_key_whatever_the_order) {
+  const bool directed = GetParam();
+  Classes classes(2);
+  Input_graph ring;
+  ring.nodes = {0, 1, 0, 1, 2, 0};
+  for (std::uint32_t v = 0; v < 6; ++v) ring.links.push_back({v, (v + 1) % 6, v % 2});
+  Input_graph half;
+  half.nodes = {0, 1, 0};
+  half.links = {{0, 1, 0}, {1, 2, 1}};
+  classes[0] = {ring, ring, ring, half};
+  classes[1] = {half, half, ring, ring};
+  const Refine_database db(classes, directed);
+  const auto all = every_pattern(classes, directed);
+  const auto totals = class_sizes(classes);
+  std::vector<Seed> seeds;
+  for (const auto& [form, known] : all) seeds.push_back({refine_of(known.pattern), known.graphs});
+  for (const char* name : {"info_gain", "frequency"}) {
+    const auto f = make_good_pair_function(name);
+    for (const std::size_t k : {std::size_t{1}, std::size_t{4}, std::size_t{9}}) {
+      const std::string what = std::string(name) + " k " + std::to_string(k);
+      bool tie = false;
+      Refine_options options;
+      options.top = k;
+      expect_matches(refine(db, {}, *f, options), all, *f, totals, 1, k, directed, what, &tie);
+      EXPECT_TRUE(tie) << what << ": the k-th place should be a tie";
+      std::vector<Seed> shuffled = seeds;
+      std::mt19937 rng(static_cast<std::uint32_t>(k));
+      for (int round = 0; round < 3; ++round) {
+        std::shuffle(shuffled.begin(), shuffled.end(), rng);
+        shuffled.resize(std::min<std::size_t>(shuffled.size(), 2 + 3 * static_cast<std::size_t>(round)));
+        expect_matches(refine(db, shuffled, *f, options), all, *f, totals, 1, k, directed, what + " seeded");
+        shuffled = seeds;
+      }
+      options.prune = false;
+      expect_matches(refine(db, {}, *f, options), all, *f, totals, 1, k, directed, what + " unpruned");
+    }
+  }
 }
 
 TEST_P(Refinement_against_brute_force, seeds_start_the_best_list_and_are_named) {
@@ -278,9 +346,12 @@ TEST_P(Refinement_against_brute_force, seeds_start_the_best_list_and_are_named) 
   const auto totals = class_sizes(classes);
   const auto f = make_good_pair_function("info_gain");
   // The seeds: the exhaustive best pattern and a few others, each given with a shuffled numbering.
+  // Ranked in the reported order: the first of it is the best pattern.
   std::vector<std::pair<double, const Known*>> ranked;
-  for (const auto& [form, known] : all) ranked.emplace_back(f->value(known.counts, totals), &known);
-  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& form : best_forms(all, *f, totals, 1, all.size(), directed)) {
+    const Known& known = all.at(form);
+    ranked.emplace_back(f->value(known.counts, totals), &known);
+  }
   std::vector<Seed> seeds;
   for (std::size_t k = 0; k < ranked.size() && seeds.size() < 4; k += 1 + ranked.size() / 5) {
     const Plain& p = ranked[k].second->pattern;
