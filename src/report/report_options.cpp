@@ -27,7 +27,7 @@ const char* report_usage() {
          "  --dot PROGRAM   the Graphviz program that draws the patterns that are not chemistry\n"
          "                  (default dot; chemistry patterns are drawn by RDKit)\n"
          "  --dummy-labels  the run used -d 3 (directed graphs, dummy canonical labels)\n"
-         "  -j THREADS      threads for the exact support (default: every core)\n"
+         "  -j THREADS      threads for reading, matching and writing (default: every core)\n"
          "  --no-drawings   draw no pattern (no patterns/ folder; the page shows none)\n"
          "  --exact-budget STEPS\n"
          "                  give up a pattern in a graph after this many search steps: the\n"
