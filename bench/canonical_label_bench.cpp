@@ -35,13 +35,13 @@
 #include "graph/chunk.h"
 #include "graph/label.h"
 #include "graph/unit_for_chunk.h"
-#include "label/canonical_label_strategy.h"
-#include "label/order_search.h"
+#include "canonical/canonical_label_strategy.h"
+#include "canonical/order_search.h"
 
 // The search that keeps every tied order, as the label tests hold it, and
 // the test patterns.
-#include "../tests/label/label_test_patterns.h"
-#include "../tests/label/plain_order_search.h"
+#include "../tests/canonical/label_test_patterns.h"
+#include "../tests/canonical/plain_order_search.h"
 
 // Bytes allocated through operator new and not yet freed, and the most at
 // once since the last reset: the memory one label takes.

@@ -6,7 +6,7 @@
 # checked here.
 
 # Bottom first. Written once: ARCHITECTURE.md draws the same order.
-set(FLOORS base text graph label eval pair input run)
+set(FLOORS base text graph canonical eval pair search run)
 
 # Upward includes that are known and still to be turned around, each as
 # "<including file> -> <included header>": none are left. A new upward include

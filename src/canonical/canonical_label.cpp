@@ -1,4 +1,4 @@
-#include "label/canonical_label.h"
+#include "canonical/canonical_label.h"
 
 #include "base/fatal.h"
 

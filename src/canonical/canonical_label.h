@@ -2,8 +2,8 @@
 // The canonical label of a pattern: its node labels in canonical node order
 // and its link code, one entry per ordered (directed) or unordered
 // (undirected) pair of positions holding the link label number, 0 for none
-// (the layouts are in label/code_index.h).
-// The code is held compactly, its non-zero entries only (label/code.h); it is
+// (the layouts are in canonical/code_index.h).
+// The code is held compactly, its non-zero entries only (canonical/code.h); it is
 // written out densely, entry by entry, only when printed.
 //
 // Real labels use shell order: the code of the first k positions is a prefix
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "graph/label.h"
-#include "label/code.h"
-#include "label/code_index.h"
+#include "canonical/code.h"
+#include "canonical/code_index.h"
 
 namespace murex {
 

@@ -1,4 +1,4 @@
-#include "label/canonical_label_strategy.h"
+#include "canonical/canonical_label_strategy.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,8 +6,8 @@
 
 #include "graph/graph.h"
 #include "graph/unit_for_chunk.h"
-#include "label/code_index.h"
-#include "label/order_search.h"
+#include "canonical/code_index.h"
+#include "canonical/order_search.h"
 #include "base/fatal.h"
 
 namespace murex {

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "label/canonical_label.h"
+#include "canonical/canonical_label.h"
 #include "base/process_wide.h"
 
 namespace murex {

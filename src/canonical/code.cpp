@@ -1,4 +1,4 @@
-#include "label/code.h"
+#include "canonical/code.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,12 +1,12 @@
 // The order search: which route a pattern takes, the loop over positions,
 // and the code of the order found.
-#include "label/order_search.h"
+#include "canonical/order_search.h"
 
 #include <algorithm>
 #include <numeric>
 
 #include "graph/graph.h"
-#include "label/code_index.h"
+#include "canonical/code_index.h"
 #include "base/fatal.h"
 
 namespace murex {

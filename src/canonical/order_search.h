@@ -75,12 +75,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "label/canonical_label.h"
-#include "label/pattern_links.h"
-#include "label/pattern_symmetry.h"
-#include "label/refined_order.h"
-#include "label/twin_classes.h"
-#include "label/word_hash.h"
+#include "canonical/canonical_label.h"
+#include "canonical/pattern_links.h"
+#include "canonical/pattern_symmetry.h"
+#include "canonical/refined_order.h"
+#include "canonical/twin_classes.h"
+#include "canonical/word_hash.h"
 
 namespace murex {
 

@@ -1,6 +1,6 @@
 // The order search, the end of a step: the tied candidates become the kept
 // states of the next position, their blocks split as the placed node needs.
-#include "label/order_search.h"
+#include "canonical/order_search.h"
 
 #include <algorithm>
 

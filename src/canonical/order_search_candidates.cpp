@@ -1,7 +1,7 @@
 // The order search, one step of one kept state: which candidates for the
 // next position pass the link filter, their keys (the new shell of the
 // code), and the best keys of the step kept.
-#include "label/order_search.h"
+#include "canonical/order_search.h"
 
 #include <algorithm>
 #include <functional>

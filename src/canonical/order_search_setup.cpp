@@ -1,6 +1,6 @@
 // The order search, setting up: the groups and the start order, the twin
 // classes, the first kept state, and placing a node in a kept state.
-#include "label/order_search.h"
+#include "canonical/order_search.h"
 
 #include <algorithm>
 

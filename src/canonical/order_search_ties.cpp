@@ -1,7 +1,7 @@
 // The order search, ties that the pattern's automorphisms explain: of tied
 // candidates of one kept state that an automorphism keeping its placed
 // nodes and blocks carries into each other, one is kept.
-#include "label/order_search.h"
+#include "canonical/order_search.h"
 
 #include <algorithm>
 #include <numeric>

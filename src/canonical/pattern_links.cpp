@@ -1,4 +1,4 @@
-#include "label/pattern_links.h"
+#include "canonical/pattern_links.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "label/pattern_symmetry.h"
+#include "canonical/pattern_symmetry.h"
 
 #include <algorithm>
 #include <tuple>

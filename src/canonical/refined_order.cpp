@@ -1,10 +1,10 @@
-#include "label/refined_order.h"
+#include "canonical/refined_order.h"
 
 #include <algorithm>
 #include <numeric>
 
-#include "label/canonical_label.h"
-#include "label/code_index.h"
+#include "canonical/canonical_label.h"
+#include "canonical/code_index.h"
 
 namespace murex {
 namespace {

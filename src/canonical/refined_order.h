@@ -30,9 +30,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "label/code.h"
-#include "label/pattern_links.h"
-#include "label/pattern_symmetry.h"
+#include "canonical/code.h"
+#include "canonical/pattern_links.h"
+#include "canonical/pattern_symmetry.h"
 
 namespace murex {
 

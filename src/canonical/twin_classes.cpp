@@ -1,4 +1,4 @@
-#include "label/twin_classes.h"
+#include "canonical/twin_classes.h"
 
 #include <algorithm>
 #include <numeric>

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "label/pattern_links.h"
+#include "canonical/pattern_links.h"
 
 namespace murex {
 

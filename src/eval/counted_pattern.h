@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "label/canonical_label.h"
+#include "canonical/canonical_label.h"
 
 namespace murex {
 

@@ -3,7 +3,7 @@
 // with the graph numbers of each class in which it was seen. Entries are
 // never removed and their graph sets only grow; at the end of the run the
 // list writes good_pair.out with every entry the good-pair evaluation
-// function accepts. An entry holds its code compactly (label/code.h), so the
+// function accepts. An entry holds its code compactly (canonical/code.h), so the
 // list costs memory in proportion to the nodes and links of its patterns;
 // only the print-out spells each code out densely.
 
@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-#include "label/code.h"
+#include "canonical/code.h"
 #include "base/process_wide.h"
 
 namespace murex {

@@ -5,8 +5,8 @@
 #include "graph/chunk.h"
 #include "graph/pair.h"
 #include "graph/pattern_layout.h"
-#include "label/canonical_label_strategy.h"
-#include "label/word_hash.h"
+#include "canonical/canonical_label_strategy.h"
+#include "canonical/word_hash.h"
 
 namespace murex {
 namespace {

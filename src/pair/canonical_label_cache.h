@@ -21,7 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "label/canonical_label.h"
+#include "canonical/canonical_label.h"
 #include "base/process_wide.h"
 
 namespace murex {

@@ -2,7 +2,7 @@
 // The per-branch context every element of a search state points to.
 //
 // It names the owning search state, and links what the elements of a branch
-// in the rooms below src/input need of their branch (its class count, its
+// in the rooms below src/search need of their branch (its class count, its
 // link-label table, its pair-type registry), which the branch attaches when
 // it makes them. It is the branch's rewrite log (graph/rewrite_log.h): it
 // collects the pair changes of the current chunking step (units reported

@@ -5,9 +5,9 @@
 #include "graph/chunk.h"
 #include "graph/label.h"
 #include "graph/unit_for_chunk.h"
-#include "label/canonical_label.h"
-#include "label/canonical_label_strategy.h"
-#include "label/word_hash.h"
+#include "canonical/canonical_label.h"
+#include "canonical/canonical_label_strategy.h"
+#include "canonical/word_hash.h"
 
 namespace murex::refine {
 

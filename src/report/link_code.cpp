@@ -1,6 +1,6 @@
 #include "report/link_code.h"
 
-#include "label/code_index.h"
+#include "canonical/code_index.h"
 
 namespace murex::report {
 

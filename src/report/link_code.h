@@ -9,7 +9,7 @@
 // those from k to 1..k. Runs with dummy labels (-d 3) list the link from a to
 // b at (b-1)*N + (a-1) instead. Undirected codes have one layout: shell k
 // lists positions 1..k paired with k. The index arithmetic of the layouts
-// is label/code_index.h, shared with the labelling itself.
+// is canonical/code_index.h, shared with the labelling itself.
 
 #include <cstdint>
 #include <optional>

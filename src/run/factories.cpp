@@ -1,6 +1,6 @@
 #include "run/factories.h"
 
-#include "label/canonical_label_strategy.h"
+#include "canonical/canonical_label_strategy.h"
 #include "run/parameter.h"
 
 namespace murex {

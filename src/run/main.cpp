@@ -15,7 +15,7 @@
 #include "eval/chunk_evaluation.h"
 #include "eval/good_pair_evaluation.h"
 #include "eval/good_pair_list.h"
-#include "label/canonical_label_strategy.h"
+#include "canonical/canonical_label_strategy.h"
 #include "run/command_line.h"
 #include "run/configuration.h"
 #include "run/factories.h"

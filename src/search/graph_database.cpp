@@ -1,4 +1,4 @@
-#include "input/graph_database.h"
+#include "search/graph_database.h"
 
 #include <fstream>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "input/search_state.h"
+#include "search/search_state.h"
 
 #include <cstdio>
 #include <ctime>

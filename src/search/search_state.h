@@ -15,7 +15,7 @@
 #include "graph/chunk.h"
 #include "graph/label.h"
 #include "pair/search_context.h"
-#include "input/graph_database.h"
+#include "search/graph_database.h"
 #include "pair/pair_type_registry.h"
 
 namespace murex {

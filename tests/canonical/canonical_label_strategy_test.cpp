@@ -5,7 +5,7 @@
 // numbering and that two patterns get equal real labels exactly when they are
 // isomorphic (checked by brute force).
 
-#include "label/canonical_label_strategy.h"
+#include "canonical/canonical_label_strategy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The canonical label value: key order, code comparison, printed form and
 // value semantics.
 
-#include "label/canonical_label.h"
+#include "canonical/canonical_label.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "label/order_search.h"
+#include "canonical/order_search.h"
 #include "label_test_patterns.h"
 #include "plain_order_search.h"
 

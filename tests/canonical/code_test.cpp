@@ -1,7 +1,7 @@
 // The compact link code: it must read, compare and print exactly as the
 // dense table of its entries would.
 
-#include "label/code.h"
+#include "canonical/code.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "label/canonical_label.h"
+#include "canonical/canonical_label.h"
 
 namespace murex {
 namespace {

@@ -16,7 +16,7 @@
 #include "graph/chunk.h"
 #include "graph/label.h"
 #include "graph/unit_for_chunk.h"
-#include "label/canonical_label.h"
+#include "canonical/canonical_label.h"
 
 namespace murex::label_test {
 

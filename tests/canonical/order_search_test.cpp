@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "label/canonical_label_strategy.h"
-#include "label/pattern_links.h"
-#include "label/twin_classes.h"
+#include "canonical/canonical_label_strategy.h"
+#include "canonical/pattern_links.h"
+#include "canonical/twin_classes.h"
 #include "label_test_patterns.h"
 #include "plain_order_search.h"
 

@@ -3,7 +3,7 @@
 // symmetric families, and on small random patterns the search finds a map
 // exactly when brute force finds one, and every map it reports is one.
 
-#include "label/pattern_symmetry.h"
+#include "canonical/pattern_symmetry.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "label/pattern_links.h"
+#include "canonical/pattern_links.h"
 #include "label_test_patterns.h"
 
 namespace murex {

@@ -11,8 +11,8 @@
 
 #include "graph/graph.h"
 #include "graph/unit_for_chunk.h"
-#include "label/canonical_label.h"
-#include "label/code_index.h"
+#include "canonical/canonical_label.h"
+#include "canonical/code_index.h"
 
 namespace murex::label_test {
 namespace plain {

@@ -12,7 +12,7 @@
 
 #include "graph/graph_fixture.h"
 #include "graph/unit_for_chunk.h"
-#include "label/canonical_label_strategy.h"
+#include "canonical/canonical_label_strategy.h"
 
 namespace murex::test {
 namespace {

@@ -17,7 +17,7 @@
 #include "eval/chunk_evaluation.h"
 #include "eval/good_pair_list.h"
 #include "pair/search_context.h"
-#include "label/canonical_label_strategy.h"
+#include "canonical/canonical_label_strategy.h"
 #include "run/factories.h"
 #include "pair/murex_factory.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "label/canonical_label.h"
+#include "canonical/canonical_label.h"
 
 namespace murex::report {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "label/canonical_label_strategy.h"
+#include "canonical/canonical_label_strategy.h"
 #include "run/factories.h"
 #include "pair/murex_factory.h"
 #include "run/parameter.h"

@@ -18,7 +18,7 @@
 #include "eval/good_pair_list.h"
 #include "pair/pair_binder.h"
 #include "pair/search_context.h"
-#include "label/canonical_label_strategy.h"
+#include "canonical/canonical_label_strategy.h"
 #include "pair/pair_type_registry.h"
 #include "run/factories.h"
 #include "pair/murex_factory.h"

@@ -2,7 +2,7 @@
 // branch's own tables and registry through the context, a cloned branch its
 // own rather than those of the branch it was cloned from.
 
-#include "input/search_state.h"
+#include "search/search_state.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "eval/good_pair_list.h"
 #include "pair/search_context.h"
-#include "label/canonical_label_strategy.h"
+#include "canonical/canonical_label_strategy.h"
 #include "run/factories.h"
 #include "pair/murex_factory.h"
 #include "run/parameter.h"
