@@ -26,8 +26,6 @@ namespace fs = std::filesystem;
 using murex::test::read_file;
 using murex::test::Scratch_dir;
 
-const std::vector<std::string> chem_args = {"-c", "2", "-d", "0", "-s", "1", "-b", "1", "-f", "active.txt,inactive.txt"};
-
 TEST(Ordered_tasks, TheFirstFailureInTheListWinsWhateverFinishesFirst) {
   for (const unsigned threads : {1u, 2u, 4u}) {
     SCOPED_TRACE(threads);
@@ -109,7 +107,7 @@ TEST(Parallel_reading, NamesTheFirstFaultyFileAndLine) {
        "error: ./graph_map.tsv: graph 3 of inactive.txt does not exist (inactive.txt has 2 graphs)"},
   };
   Scratch_dir scratch;
-  make_run(scratch, "chem", chem_args);
+  make_run(scratch, "chem", chem_fixture_args);
   for (const auto& c : cases) {
     for (const char* threads : {"1", "2", "8"}) {
       SCOPED_TRACE(std::string(c.name) + ", -j " + threads);

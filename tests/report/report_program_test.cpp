@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 using murex::test::read_file;
 using murex::test::Scratch_dir;
 
-const std::vector<std::string> chem_args = {"-c", "2", "-d", "0", "-s", "1", "-b", "1", "-f", "active.txt,inactive.txt"};
 const std::vector<std::string> directed_args = {"-c", "2", "-d", "1", "-s", "1", "-b", "1", "-f", "one.txt,two.txt"};
 
 std::string expected(const std::string& name) {
@@ -40,7 +39,7 @@ void expect_valid_json(const std::string& text) {
 // The undirected chemistry run: class files and source identities come from graph_map.tsv.
 TEST(Report_program, ChemistryRunWithMapping) {
   Scratch_dir scratch;
-  make_run(scratch, "chem", chem_args);
+  make_run(scratch, "chem", chem_fixture_args);
   const auto result = run_report(scratch.path(), {"."});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
@@ -114,7 +113,7 @@ TEST(Report_program, ChargedRunRecordsItsTypingAndWritesChargedSmarts) {
   scratch.write("typing.tsv",
                 "setting\tvalue\nkeep_hydrogens\tno\ncharges\tyes\nlargest_fragment\tyes\nnormalise\tyes\n"
                 "aromaticity\topen_babel\n");
-  const auto run = murex::test::run_in(scratch.path(), chem_args);
+  const auto run = murex::test::run_in(scratch.path(), chem_fixture_args);
   ASSERT_EQ(run.status, 0) << run.err;
   const auto result = run_report(scratch.path(), {".", "-f", "active.txt,inactive.txt"});
   ASSERT_EQ(result.status, 0) << result.err;
@@ -139,11 +138,11 @@ TEST(Report_program, ChargedRunRecordsItsTypingAndWritesChargedSmarts) {
 // separated by blanks and tabs only, so "frequency\v0" names no function.
 TEST(Report_program, GoodPairFunctionAsMurexReadsIt) {
   Scratch_dir scratch;
-  make_run(scratch, "chem", chem_args);
+  make_run(scratch, "chem", chem_fixture_args);
   std::ofstream(scratch.path() / "murex.ini", std::ios::binary | std::ios::app)
       << "#GEVALFUNC info_gain 0\n#GEVALFUNC frequency\v0\n";
   // The run reads murex.ini as it now is (a murex.ini changed after the run is refused).
-  ASSERT_EQ(murex::test::run_in(scratch.path(), chem_args).status, 0);
+  ASSERT_EQ(murex::test::run_in(scratch.path(), chem_fixture_args).status, 0);
   const auto result = run_report(scratch.path(), {"."});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_NE(read_file(scratch.path() / "report" / "patterns.json").find("\"good_pair_function\": \"info_gain\""),
@@ -152,7 +151,7 @@ TEST(Report_program, GoodPairFunctionAsMurexReadsIt) {
 
 TEST(Report_program, ClassFilesFromTheCommandLine) {
   Scratch_dir scratch;
-  make_run(scratch, "chem", chem_args);
+  make_run(scratch, "chem", chem_fixture_args);
   ASSERT_EQ(run_report(scratch.path(), {".", "-o", "by-map"}).status, 0);
   fs::remove(scratch.path() / "graph_map.tsv");
   const auto result = run_report(scratch.path(), {".", "-f", "active.txt,inactive.txt", "-o", "by-f"});
@@ -260,7 +259,7 @@ TEST(Report_program, KeepsDotFilesWhenGraphvizIsMissing) {
 TEST(Report_program, NoDrawingsDrawsNothing) {
   for (const bool chemistry : {true, false}) {
     Scratch_dir scratch;
-    make_run(scratch, chemistry ? "chem" : "directed", chemistry ? chem_args : directed_args);
+    make_run(scratch, chemistry ? "chem" : "directed", chemistry ? chem_fixture_args : directed_args);
     std::vector<std::string> args = {"."};
     if (!chemistry) args = {".", "-f", "one.txt,two.txt"};
     std::vector<std::string> quiet = args;
@@ -355,7 +354,7 @@ TEST(Report_program, RejectsBadRuns) {
        "error: taken: cannot create the output folder"},
   };
   Scratch_dir scratch;
-  make_run(scratch, "chem", chem_args);
+  make_run(scratch, "chem", chem_fixture_args);
   ASSERT_EQ(run_report(scratch.path(), {"."}).status, 0);
   const fs::path good = scratch.path();
   const std::string earlier_html = read_file(good / "report" / "report.html");
@@ -452,7 +451,7 @@ TEST(Report_program, ExactSupportOfARealRun) {
 // the graph counts happen to fit.
 TEST(Report_program, RefusesClassFilesThatDoNotMatchTheRun) {
   Scratch_dir scratch;
-  make_run(scratch, "chem", chem_args);
+  make_run(scratch, "chem", chem_fixture_args);
   const auto result = run_report(scratch.path(), {".", "-f", "inactive.txt,active.txt"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
@@ -478,7 +477,7 @@ TEST(Report_program, DummyLabelsReadAsRealOnesAreRefused) {
 // an earlier run: the last one did not finish.
 TEST(Report_program, RefusesTheResultsOfAnEarlierRun) {
   Scratch_dir scratch;
-  make_run(scratch, "chem", chem_args);
+  make_run(scratch, "chem", chem_fixture_args);
   const fs::path good_pairs = scratch.path() / "good_pair.out";
   fs::last_write_time(good_pairs, fs::last_write_time(good_pairs) - std::chrono::hours(2));
   const auto result = run_report(scratch.path(), {"."});

@@ -11,6 +11,11 @@
 
 namespace murex::report::test {
 
+// murex's arguments for a run on the "chem" fixture: two classes,
+// undirected, induced subgraphs, beam 1.
+inline const std::vector<std::string> chem_fixture_args = {"-c", "2", "-d", "0", "-s", "1", "-b", "1",
+                                                           "-f", "active.txt,inactive.txt"};
+
 // Copies every file of fixtures/<name> into `scratch` and runs murex there
 // with `args`; fails the calling test (ADD_FAILURE) when murex fails.
 murex::test::Run_result make_run(murex::test::Scratch_dir& scratch, const std::string& fixture,

@@ -17,8 +17,6 @@ namespace fs = std::filesystem;
 using murex::test::read_file;
 using murex::test::Scratch_dir;
 
-const std::vector<std::string> chem_args = {"-c", "2", "-d", "0", "-s", "1", "-b", "1", "-f", "active.txt,inactive.txt"};
-
 void write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 void append(const fs::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary | std::ios::app) << text;
@@ -79,7 +77,7 @@ TEST(Run_folder_check, RefusesWhatChangedAfterTheRun) {
        "writes no such entry, so murex.ini was changed after the run"},
   };
   Scratch_dir scratch;
-  make_run(scratch, "chem", chem_args);
+  make_run(scratch, "chem", chem_fixture_args);
   expect_refused(scratch.path(), cases);
 }
 
@@ -87,7 +85,7 @@ TEST(Run_folder_check, RefusesWhatChangedAfterTheRun) {
 // not see (a comment, the chunk function), is reported.
 TEST(Run_folder_check, AcceptsTheRunAsItIs) {
   Scratch_dir scratch;
-  make_run(scratch, "chem", chem_args);
+  make_run(scratch, "chem", chem_fixture_args);
   append(scratch.path() / "murex.ini", "// a note\n#CEVALFUNC gini 0.1\n#GEVALFUNC nosuch 5\n");
   const auto result = run_report(scratch.path(), {"."});
   EXPECT_EQ(result.status, 0) << result.err;
@@ -159,7 +157,7 @@ TEST(Run_folder_check, RefusesWhatDiffersFromTheRunRecord) {
        "./run_record.tsv: has no good_pairs line (a damaged run record: remove it to report without its checks)"},
   };
   Scratch_dir scratch;
-  make_run(scratch, "chem", chem_args);
+  make_run(scratch, "chem", chem_fixture_args);
   record(scratch.path());
   expect_refused(scratch.path(), cases);
 }
@@ -169,7 +167,7 @@ TEST(Run_folder_check, RefusesWhatDiffersFromTheRunRecord) {
 // folder since) is left out with a warning.
 TEST(Run_folder_check, ReportsAFolderThatMatchesItsRecordOrHasNone) {
   Scratch_dir scratch;
-  make_run(scratch, "chem", chem_args);
+  make_run(scratch, "chem", chem_fixture_args);
   const auto without = run_report(scratch.path(), {"."});
   EXPECT_EQ(without.status, 0) << without.err;
   EXPECT_EQ(without.err.find("run_record"), std::string::npos) << without.err;
