@@ -5,7 +5,7 @@
 # patterns.json, patterns.csv, occurrences.csv, occurrences_search.csv,
 # report.html and the files under patterns/ byte for byte.
 #
-#   bash bench/compare_exact.sh REF_BUILD [NEW_BUILD] [--datasets "MUTAG ..."] [--modes "0:0 1:0"] [--beam 5]
+#   bash bench/compare_exact.sh REF_BUILD [NEW_BUILD] [--datasets "MUTAG ..."] [--modes "0:0 1:0"] [--beam 5] [--record]
 #
 # REF_BUILD and NEW_BUILD are build folders holding murex, murex-convert and
 # murex-report (NEW_BUILD defaults to build/). Datasets (default: MUTAG
@@ -16,6 +16,13 @@
 # directed, undirected induced); `#CEVALFUNC frequency 0.1`, `#GEVALFUNC
 # info_gain 0.0`. Prints each report's wall time for both builds. Exit status
 # 1 when any file differs.
+#
+# --record writes the run record after murex (bench/write_run_record.sh, as
+# murex-mine does): both reports then check the folder against it, and in
+# undirected modes a build that takes the search's graphs as holding their
+# patterns without a match does so, so the comparison shows that this path
+# gives the same files as a full match. Without it (the default) every
+# listed graph is matched, which tests the matcher on all of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ref=""
@@ -23,8 +30,10 @@ new=build
 datasets="MUTAG PTC_MR Mutagenicity NCI1 AIDS"
 modes="0:0 1:0 0:1"
 beam=5
+record=no
 while [ $# -gt 0 ]; do
   case "$1" in
+    --record) record=yes; shift ;;
     --datasets) datasets=$2; shift 2 ;;
     --modes) modes=$2; shift 2 ;;
     --beam) beam=$2; shift 2 ;;
@@ -51,7 +60,9 @@ for ds in $datasets; do
   for mode in $modes; do
     d=${mode%:*}
     s=${mode#*:}
+    rm -f "$folder/run_record.tsv"
     (cd "$folder" && "$ref/murex" -c "$classes" -f "$files" -d "$d" -s "$s" -b "$beam" >/dev/null)
+    [ "$record" = yes ] && bash bench/write_run_record.sh "$folder" "$files"
     dummy=()
     [ "$d" = 3 ] && dummy=(--dummy-labels)
     for side in ref new; do
@@ -74,7 +85,7 @@ for ds in $datasets; do
       status=1
     fi
     patterns=$(grep -c '"pattern":' "$folder/report-new/patterns.json" || true)
-    echo "$ds -d $d -s $s: $patterns patterns, report $(cat "$folder/time-ref") s (ref) vs $(cat "$folder/time-new") s (new): $verdict"
+    echo "$ds -d $d -s $s$([ "$record" = yes ] && echo ", run record"): $patterns patterns, report $(cat "$folder/time-ref") s (ref) vs $(cat "$folder/time-new") s (new): $verdict"
   done
 done
 exit $status

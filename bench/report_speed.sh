@@ -9,7 +9,14 @@
 # /usr/bin/time; the two builds' reports alternate, and the medians of
 # wall, user and system seconds are printed with the ratio to murex's own
 # run. Drawings are left out (--dot names no program): the times are
-# reading, exact support and writing. Parts:
+# reading, exact support and writing. In the search and nci1 parts the run
+# folder has the run record murex-mine and mine() write
+# (bench/write_run_record.sh, written after every murex run), as in the
+# README's pipeline: both reports check the folder against it, and a build
+# that takes the search's graphs as holding their patterns (undirected runs
+# with a proving record) matches only the other graphs; so these parts time
+# that path. The calls part (directed) and the scaling part have no record
+# and time the full match of every graph. Parts:
 #   search   Mutagenicity, beam 5, frequency 0.1 (-d 0 -s 1): murex, then
 #            both reports with -j 1 and with every core
 #   calls    300 call graphs (bench/call_graphs.py, murex-convert gspan,
@@ -100,6 +107,7 @@ for part in $parts; do
     cd "$f"
     for _ in $(seq "$repeat"); do
       timed search-murex 600 "$new/murex" -c 2 -f "$files" -d 0 -s 1 -b 5
+      bash "$root/bench/write_run_record.sh" . "$files"
       for j in 1 0; do
         for side in old new; do
           build=$old; [ $side = new ] && build=$new
@@ -143,6 +151,7 @@ for part in $parts; do
     cd "$f"
     for _ in $(seq "$repeat"); do
       timed nci1-murex 600 "$new/murex" -c 2 -f "$files" -d 0 -s 1 -b 5
+      bash "$root/bench/write_run_record.sh" . "$files"
       for side in old new; do
         build=$old; [ $side = new ] && build=$new
         timed "nci1-$side" 600 "$build/murex-report" . -o "report-$side" --dot /nonexistent/dot

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <numeric>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -143,13 +145,16 @@ struct Pattern_matcher::Impl {
 
   std::size_t nodes_of(std::size_t p) const { return plans[p] ? plans[p]->size() : 0; }
 
+  // `known` (when given): graphs taken as holding pattern p, not matched.
   Exact_sets match_one(const std::vector<std::vector<Flat_graph>>& classes, std::size_t p, const Graph_sets* candidates,
-                       std::uint64_t budget) const {
+                       std::uint64_t budget, const Graph_sets* known) const {
     Exact_sets sets{Graph_sets(classes.size()), Graph_sets(classes.size())};
-    if (!plans[p]) return sets;
+    if (!plans[p]) return known != nullptr ? Exact_sets{*known, sets.undetermined} : sets;
     const Match_plan& plan = *plans[p];
     const auto attempt = [&](std::size_t c, std::size_t k) {
       const Flat_graph& graph = classes[c][k];
+      const auto number = static_cast<std::int64_t>(k) + 1;
+      if (known != nullptr && std::binary_search((*known)[c].begin(), (*known)[c].end(), number)) return;
       if (!plan.may_hold(graph)) return;
       switch (plan.find(graph, budget)) {
         case Containment::present:
@@ -169,6 +174,7 @@ struct Pattern_matcher::Impl {
         for (std::size_t k = 0; k < classes[c].size(); ++k) attempt(c, k);
       }
     }
+    if (known != nullptr) sets.holding = together(*known, sets.holding);
     return sets;
   }
 };
@@ -221,10 +227,15 @@ Pattern_matcher::~Pattern_matcher() = default;
 std::size_t Pattern_matcher::size() const { return impl_->plans.size(); }
 
 std::vector<Exact_sets> Pattern_matcher::match(const std::vector<std::vector<Flat_graph>>& classes, unsigned threads,
-                                               std::uint64_t budget,
-                                               const std::function<void(std::size_t)>& progress) const {
+                                               std::uint64_t budget, const std::function<void(std::size_t)>& progress,
+                                               const std::vector<Graph_sets>* known) const {
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   const Impl& m = *impl_;
+  if (known != nullptr && (known->size() != m.plans.size() ||
+                           std::any_of(known->begin(), known->end(),
+                                       [&](const Graph_sets& each) { return each.size() != classes.size(); }))) {
+    throw std::invalid_argument("the known graph sets are not one per pattern and class");
+  }
   std::vector<Exact_sets> sets(m.plans.size());
   std::atomic<std::size_t> done{0};
   for (std::size_t l = 0; l + 1 < m.level_start.size(); ++l) {
@@ -239,7 +250,8 @@ std::vector<Exact_sets> Pattern_matcher::match(const std::vector<std::vector<Fla
             const Graph_sets allowed = budget == 0 ? bound.holding : together(bound.holding, bound.undetermined);
             candidates = candidates ? intersection(*candidates, allowed) : allowed;
           }
-          sets[p] = m.match_one(classes, p, candidates ? &*candidates : nullptr, budget);
+          sets[p] = m.match_one(classes, p, candidates ? &*candidates : nullptr, budget,
+                                known != nullptr ? &(*known)[p] : nullptr);
           ++done;
         },
         [&] { progress(done); });
@@ -280,9 +292,10 @@ Graph_sets Containment_matcher::containing(const std::vector<std::string>& nodes
 
 std::vector<Exact_sets> Containment_matcher::containing_all(const std::vector<Pattern>& patterns, unsigned threads,
                                                             const std::function<void(std::size_t)>& progress,
-                                                            std::uint64_t budget) const {
+                                                            std::uint64_t budget,
+                                                            const std::vector<Graph_sets>* known) const {
   const Pattern_matcher matcher(patterns, directed_, ids_, frequency_, threads);
-  return matcher.match(graphs_, threads, budget, progress);
+  return matcher.match(graphs_, threads, budget, progress, known);
 }
 
 namespace {
@@ -336,10 +349,11 @@ void Progress_report::finish() {
 }
 
 std::vector<Exact_sets> exact_support(const Containment_matcher& matcher, const std::vector<Pattern>& patterns,
-                                      unsigned threads, std::ostream* progress, std::uint64_t budget) {
+                                      unsigned threads, std::ostream* progress, std::uint64_t budget,
+                                      const std::vector<Graph_sets>* known) {
   Progress_report report(progress, "exact support", "patterns", patterns.size());
   std::vector<Exact_sets> sets =
-      matcher.containing_all(patterns, threads, [&](std::size_t done) { report.update(done); }, budget);
+      matcher.containing_all(patterns, threads, [&](std::size_t done) { report.update(done); }, budget, known);
   report.finish();
   return sets;
 }

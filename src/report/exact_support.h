@@ -58,9 +58,14 @@ class Pattern_matcher {
   // Every pattern's sets among `classes` (graphs made by flat_graph_of with
   // the same `ids`), on `threads` threads (0: every core). `budget` bounds
   // the steps of one pattern in one graph (0: no bound). `progress` is
-  // called now and then with the number of patterns done.
+  // called now and then with the number of patterns done. `known` (when
+  // given: one entry per pattern, per class ascending graph numbers) names
+  // graphs already known to hold each pattern: they go into `holding`
+  // without a match (never undetermined), only the other graphs are matched,
+  // and the sub-pattern bounds work on the whole holding sets.
   std::vector<Exact_sets> match(const std::vector<std::vector<Flat_graph>>& classes, unsigned threads,
-                                std::uint64_t budget, const std::function<void(std::size_t)>& progress) const;
+                                std::uint64_t budget, const std::function<void(std::size_t)>& progress,
+                                const std::vector<Graph_sets>* known = nullptr) const;
 
  private:
   struct Impl;
@@ -79,9 +84,12 @@ class Containment_matcher {
 
   // The same for every pattern, on `threads` threads (0: every core), with
   // the same results (and, with a `budget`, the graphs it left undetermined).
+  // `known`: graphs known to hold each pattern, taken without a match
+  // (Pattern_matcher::match).
   std::vector<Exact_sets> containing_all(const std::vector<Pattern>& patterns, unsigned threads,
                                          const std::function<void(std::size_t)>& progress,
-                                         std::uint64_t budget = 0) const;
+                                         std::uint64_t budget = 0,
+                                         const std::vector<Graph_sets>* known = nullptr) const;
 
  private:
   bool directed_;
@@ -120,8 +128,10 @@ class Progress_report {
 };
 
 // The exact sets of every pattern, on `threads` threads (0: every core), with
-// progress shown on `progress` (when given).
+// progress shown on `progress` (when given); `known` as for
+// Pattern_matcher::match.
 std::vector<Exact_sets> exact_support(const Containment_matcher& matcher, const std::vector<Pattern>& patterns,
-                                      unsigned threads, std::ostream* progress, std::uint64_t budget = 0);
+                                      unsigned threads, std::ostream* progress, std::uint64_t budget = 0,
+                                      const std::vector<Graph_sets>* known = nullptr);
 
 }  // namespace murex::report

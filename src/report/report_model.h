@@ -129,7 +129,9 @@ Report build_report(Report_inputs inputs);
 // Every graph the search reports must lie in its exact set: when one does
 // not, the class files are not those of the run (or, in a directed run
 // read without --dummy-labels, the codes were misread): throws Report_error
-// naming `good_pair_file` and the first such graph.
+// naming `good_pair_file` and the first such graph. (When a run record
+// proves an undirected run's folder, its search graphs were taken into the
+// exact sets without a match, and this check holds by construction.)
 void add_exact_support(Report& report, const std::vector<std::vector<std::vector<std::int64_t>>>& sets,
                        const std::string& function, const std::string& good_pair_file, bool dummy_labels,
                        const std::vector<std::vector<std::vector<std::int64_t>>>* undetermined = nullptr);

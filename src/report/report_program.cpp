@@ -96,11 +96,12 @@ Run_folder run_folder_of(const Report_inputs& inputs, const std::vector<std::vec
 }
 
 // Checks the run folder against its run record when it has one (a warning
-// when the record is of an earlier run).
-void check_against_run_record(const fs::path& run, const std::vector<std::string>& class_files, std::ostream& err) {
+// when the record is of an earlier run); true when the record proves the
+// folder the run's (run_folder_check.h).
+bool check_against_run_record(const fs::path& run, const std::vector<std::string>& class_files, std::ostream& err) {
   const fs::path record_path = run / run_record_name;
   std::error_code missing;
-  if (!fs::exists(record_path, missing)) return;
+  if (!fs::exists(record_path, missing)) return false;
   if (!fs::is_regular_file(record_path, missing)) throw Report_error(record_path.string(), "is not a file");
   const Run_record record = parse_run_record_for_report(read_whole_file(record_path), record_path.string());
   const auto path = [&](const std::string& name) { return fs::path(name).is_absolute() ? fs::path(name) : run / name; };
@@ -118,9 +119,20 @@ void check_against_run_record(const fs::path& run, const std::vector<std::string
     std::error_code error;
     return recorded == given || fs::equivalent(path(recorded), path(given), error);
   };
-  if (const std::optional<std::string> warning = check_run_record(record, folder)) {
-    err << "murex-report: warning: " << *warning << '\n';
+  const Run_record_check checked = check_run_record(record, folder);
+  if (checked.warning) err << "murex-report: warning: " << *checked.warning << '\n';
+  return checked.proven;
+}
+
+// Per pattern, the graphs the search lists for it.
+std::vector<Graph_sets> search_sets(const Report& report) {
+  std::vector<Graph_sets> sets;
+  sets.reserve(report.patterns.size());
+  for (const Pattern& pattern : report.patterns) {
+    Graph_sets& per_class = sets.emplace_back();
+    for (const Class_support& support : pattern.classes) per_class.push_back(support.graphs);
   }
+  return sets;
 }
 
 }  // namespace
@@ -183,8 +195,9 @@ Report load_report(const Report_options& options, std::ostream& err, Early_outpu
   std::vector<std::vector<Labelled_graph>> graphs(count);
   inputs.classes.resize(count);
   std::ostringstream record_warning;
+  bool record_proven = false;
   std::vector<std::function<void()>> tasks;
-  tasks.emplace_back([&] { check_against_run_record(run, class_files, record_warning); });
+  tasks.emplace_back([&] { record_proven = check_against_run_record(run, class_files, record_warning); });
   for (std::size_t c = 0; c < count; ++c) {
     tasks.emplace_back([&, c] {
       const std::string& name = class_files[c];
@@ -238,8 +251,17 @@ Report load_report(const Report_options& options, std::ostream& err, Early_outpu
   std::vector<Graph_sets> sets;
   std::vector<Graph_sets> undetermined;
   {
+    // The graphs the search lists for a pattern are taken as holding it,
+    // without a match, only when the run record proves the class files,
+    // initial_status.out and good_pair.out the run's own and the run is
+    // undirected: a directed run's code layout (-d 3 or not) is recorded
+    // nowhere, so there every listed graph is matched, and a pattern decoded
+    // in the wrong layout is caught by add_exact_support's check below.
+    const bool trusted = record_proven && !report.directed;
+    const std::vector<Graph_sets> listed = trusted ? search_sets(report) : std::vector<Graph_sets>();
     const Containment_matcher matcher(graphs, report.directed);
-    for (Exact_sets& exact : exact_support(matcher, report.patterns, options.threads, &err, options.exact_budget)) {
+    for (Exact_sets& exact : exact_support(matcher, report.patterns, options.threads, &err, options.exact_budget,
+                                           trusted ? &listed : nullptr)) {
       sets.push_back(std::move(exact.holding));
       undetermined.push_back(std::move(exact.undetermined));
     }

@@ -147,10 +147,10 @@ Run_record parse_run_record_for_report(const std::string& text, const std::strin
   }
 }
 
-std::optional<std::string> check_run_record(const Run_record& record, const Recorded_run_folder& folder) {
+Run_record_check check_run_record(const Run_record& record, const Recorded_run_folder& folder) {
   if (!difference(record.status.print, folder.print_of(record.status.name)).empty()) {
-    return folder.record_file + " is of an earlier run (" + folder.path_of(record.status.name) +
-           " has changed since it was written): its checks are left out";
+    return Run_record_check{false, folder.record_file + " is of an earlier run (" + folder.path_of(record.status.name) +
+           " has changed since it was written): its checks are left out"};
   }
   std::vector<std::string> recorded_names;
   for (const Recorded_file& file : record.class_files) recorded_names.push_back(file.name);
@@ -173,7 +173,7 @@ std::optional<std::string> check_run_record(const Run_record& record, const Reco
                        "the run had no murex.ini (" + folder.record_file + "): it was added after the run");
   }
   const std::string& good_pairs = record.good_pairs.name;
-  if (difference(record.good_pairs.print, folder.print_of(good_pairs)).empty()) return std::nullopt;
+  if (difference(record.good_pairs.print, folder.print_of(good_pairs)).empty()) return Run_record_check{true, {}};
   if (const std::optional<std::string> text = folder.text_of(good_pairs)) {
     const std::size_t patterns = good_pair_entries(*text);
     if (patterns != record.patterns) {
@@ -183,7 +183,7 @@ std::optional<std::string> check_run_record(const Run_record& record, const Reco
     }
   }
   check_recorded_file(record.good_pairs, good_pairs, "good_pair.out", folder);
-  return std::nullopt;
+  return Run_record_check{true, {}};
 }
 
 std::optional<Good_pair_setting> parse_good_pair_setting(const std::string& ini_text) {

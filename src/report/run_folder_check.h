@@ -69,11 +69,21 @@ struct Recorded_run_folder {
   std::function<bool(const std::string& recorded, const std::string& given)> same_file;
 };
 
+// What the check against a run record found, when it found nothing wrong.
+struct Run_record_check {
+  // The folder is the run's: the class files are the recorded ones in the
+  // recorded order with the recorded sizes and SHA-256, and initial_status.out,
+  // murex.ini and good_pair.out are those the run read and wrote.
+  bool proven = false;
+  // The record is of an earlier run: nothing was checked (proven is false).
+  std::optional<std::string> warning;
+};
+
 // Throws Report_error naming the first file that is not what the run read or
 // wrote and what changed. A record whose initial_status.out is not the one
 // in the folder is of an earlier run (murex has run here again since): then
 // nothing is checked and the warning to give is returned.
-std::optional<std::string> check_run_record(const Run_record& record, const Recorded_run_folder& folder);
+Run_record_check check_run_record(const Run_record& record, const Recorded_run_folder& folder);
 
 // Reads `text` as a run record named `file`; a malformed one is a
 // Report_error.

@@ -3,7 +3,8 @@
 // links and self links, and against Boost's VF2 on graphs with hubs and
 // patterns with interchangeable nodes; stars of identical leaves in hubs of
 // a thousand; the step budget; the pruned all-patterns pass against one
-// pattern at a time; and the data-file reader.
+// pattern at a time; graphs known to hold a pattern taken without a match;
+// and the data-file reader.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <tuple>
 
 #include "report/data_graphs.h"
@@ -337,6 +339,81 @@ TEST(Exact_support, ABudgetLeavesAnswersUndeterminedNeverWrong) {
       }
     }
     EXPECT_GT(undetermined, 20u);
+  }
+}
+
+// Graphs known to hold a pattern (the search's, when the run is proven its
+// own) are taken as holding it without a match; the others are matched as
+// ever. Known sets that are true leave every answer as it is; a graph
+// wrongly named as known is taken all the same (so it is never matched),
+// and a larger pattern bounded by that one still gets only its true graphs
+// among the rest; under a budget a known graph is held, never undetermined.
+TEST(Exact_support, KnownGraphsAreTakenWithoutAMatch) {
+  std::mt19937 random(31337);
+  for (const bool directed : {true, false}) {
+    std::vector<std::vector<Labelled_graph>> classes(2);
+    for (auto& graphs : classes) {
+      for (int k = 0; k < 20; ++k) graphs.push_back(hub_graph(random, k % 2 == 1));
+    }
+    std::vector<Pattern> patterns;
+    for (int p = 0; p < 60; ++p) patterns.push_back(star_pattern(random, classes[random() % 2][random() % 20]));
+    const Containment_matcher matcher(classes, directed);
+    const std::vector<Exact_sets> exact = matcher.containing_all(patterns, 2, [](std::size_t) {});
+    // True known sets: about half of each pattern's graphs, as a search finds
+    // some of them. Wrong ones: those, and a graph that does not hold it.
+    std::vector<Graph_sets> known(patterns.size(), Graph_sets(2));
+    std::vector<Graph_sets> wrong(patterns.size(), Graph_sets(2));
+    std::size_t wrongly_known = 0;
+    for (std::size_t p = 0; p < patterns.size(); ++p) {
+      for (std::size_t c = 0; c < 2; ++c) {
+        for (const std::int64_t g : exact[p].holding[c]) {
+          if (random() % 2 == 0) known[p][c].push_back(g);
+        }
+        wrong[p][c] = known[p][c];
+        for (std::int64_t g = 1; g <= 20; ++g) {
+          if (std::binary_search(exact[p].holding[c].begin(), exact[p].holding[c].end(), g)) continue;
+          if (random() % 4 != 0) continue;
+          wrong[p][c].insert(std::lower_bound(wrong[p][c].begin(), wrong[p][c].end(), g), g);
+          ++wrongly_known;
+          break;
+        }
+      }
+    }
+    ASSERT_GT(wrongly_known, 20u);
+    for (const unsigned threads : {1u, 3u}) {
+      const std::vector<Exact_sets> trusted = matcher.containing_all(patterns, threads, [](std::size_t) {}, 0, &known);
+      const std::vector<Exact_sets> misled = matcher.containing_all(patterns, threads, [](std::size_t) {}, 0, &wrong);
+      for (std::size_t p = 0; p < patterns.size(); ++p) {
+        EXPECT_EQ(trusted[p], exact[p]) << "pattern " << p;
+        for (std::size_t c = 0; c < 2; ++c) {
+          std::vector<std::int64_t> expected;
+          std::set_union(exact[p].holding[c].begin(), exact[p].holding[c].end(), wrong[p][c].begin(),
+                         wrong[p][c].end(), std::back_inserter(expected));
+          EXPECT_EQ(misled[p].holding[c], expected) << "pattern " << p << ", class " << c;
+        }
+      }
+    }
+    std::size_t undetermined = 0;
+    const std::vector<Exact_sets> bounded = matcher.containing_all(patterns, 2, [](std::size_t) {}, 3, &known);
+    for (std::size_t p = 0; p < patterns.size(); ++p) {
+      for (std::size_t c = 0; c < 2; ++c) {
+        const auto& held = bounded[p].holding[c];
+        const auto& open = bounded[p].undetermined[c];
+        const auto& truth = exact[p].holding[c];
+        EXPECT_TRUE(std::includes(held.begin(), held.end(), known[p][c].begin(), known[p][c].end())) << p;
+        EXPECT_TRUE(std::includes(truth.begin(), truth.end(), held.begin(), held.end())) << p;
+        for (const std::int64_t g : known[p][c]) EXPECT_FALSE(std::binary_search(open.begin(), open.end(), g)) << p;
+        std::vector<std::int64_t> either;
+        std::set_union(held.begin(), held.end(), open.begin(), open.end(), std::back_inserter(either));
+        EXPECT_EQ(either.size(), held.size() + open.size()) << p;
+        EXPECT_TRUE(std::includes(either.begin(), either.end(), truth.begin(), truth.end())) << p;
+        undetermined += open.size();
+      }
+    }
+    EXPECT_GT(undetermined, 5u);
+    // Known sets must name every pattern and class.
+    const std::vector<Graph_sets> short_list(patterns.size() - 1, Graph_sets(2));
+    EXPECT_THROW(matcher.containing_all(patterns, 1, [](std::size_t) {}, 0, &short_list), std::invalid_argument);
   }
 }
 
