@@ -135,39 +135,84 @@ Flat_graph flat_graph_of(const Labelled_graph& graph, const Label_ids& ids, bool
   return Flat_graph(nodes, links, directed);
 }
 
+// The candidates an extension from a smaller pattern's map may look at
+// before the full search takes over (a hub's leaves are looked at once).
+constexpr std::uint64_t kExtensionCap = 4096;
+
+constexpr std::size_t kNoPattern = SIZE_MAX;
+
+// The ways a pattern's source may lie in it that an extension tries: the
+// new nodes attach to different nodes of the source's map in each.
+constexpr std::size_t kEmbeddings = 8;
+
 struct Pattern_matcher::Impl {
   std::vector<std::optional<Match_plan>> plans;
   std::vector<std::size_t> by_size;             // pattern positions, smaller patterns first
   std::vector<std::size_t> level_start;         // in by_size, where each size begins (and the end)
   std::vector<std::vector<std::size_t>> bounds;  // per pattern: smaller patterns it holds (at most 3)
+  // Per pattern: its first bound, whose map in a graph is extended before
+  // any full search there (kNoPattern: none), and the plan that extends it.
+  std::vector<std::size_t> source;
+  std::vector<Extension_plan> extension;
+  // Per pattern: whether a larger one starts from its maps (they are kept
+  // while matching, then, until the last such pattern's level is done).
+  std::vector<char> keeps_maps;
+  std::vector<std::vector<std::size_t>> drop_after;  // per level: patterns whose maps no later level needs
 
   std::size_t nodes_of(std::size_t p) const { return plans[p] ? plans[p]->size() : 0; }
 
+  // `from`, `from_maps`: the source's sets and maps (in the order of its
+  // holding graphs), or nullptr; `maps`: where this pattern's maps go, or nullptr.
   Exact_sets match_one(const std::vector<std::vector<Flat_graph>>& classes, std::size_t p, const Graph_sets* candidates,
-                       std::uint64_t budget) const {
+                       std::uint64_t budget, const Exact_sets* from, const std::vector<std::uint32_t>* from_maps,
+                       std::vector<std::uint32_t>* maps) const {
     Exact_sets sets{Graph_sets(classes.size()), Graph_sets(classes.size())};
     if (!plans[p]) return sets;
     const Match_plan& plan = *plans[p];
+    // Under a step budget every graph gets the full search, so that the
+    // graphs left undetermined are the same whatever maps were kept.
+    const Extension_plan* extend =
+        budget == 0 && from != nullptr && !extension[p].empty() ? &extension[p] : nullptr;
+    const std::size_t from_size = extend != nullptr ? nodes_of(source[p]) : 0;
+    const std::uint64_t cap = kExtensionCap;
+    std::vector<std::uint32_t> map(maps != nullptr ? plan.size() : 0);
+    std::uint32_t* const map_out = maps != nullptr ? map.data() : nullptr;
+    std::size_t from_first = 0;  // the source's maps of the current class start at from_first maps in
+    std::size_t from_at = 0;     // in the source's holding graphs of the current class
     const auto attempt = [&](std::size_t c, std::size_t k) {
       const Flat_graph& graph = classes[c][k];
       if (!plan.may_hold(graph)) return;
-      switch (plan.find(graph, budget)) {
+      const auto number = static_cast<std::int64_t>(k) + 1;
+      Containment found = Containment::absent;
+      if (extend != nullptr) {
+        const std::vector<std::int64_t>& held = from->holding[c];
+        while (from_at < held.size() && held[from_at] < number) ++from_at;
+        if (from_at < held.size() && held[from_at] == number &&
+            extend->extend(plan, graph, from_maps->data() + (from_first + from_at) * from_size, cap, map_out)) {
+          found = Containment::present;
+        }
+      }
+      if (found != Containment::present) found = plan.find(graph, budget, map_out);
+      switch (found) {
         case Containment::present:
-          sets.holding[c].push_back(static_cast<std::int64_t>(k) + 1);
+          sets.holding[c].push_back(number);
+          if (maps != nullptr) maps->insert(maps->end(), map.begin(), map.end());
           break;
         case Containment::undetermined:
-          sets.undetermined[c].push_back(static_cast<std::int64_t>(k) + 1);
+          sets.undetermined[c].push_back(number);
           break;
         case Containment::absent:
           break;
       }
     };
     for (std::size_t c = 0; c < classes.size(); ++c) {
+      from_at = 0;
       if (candidates != nullptr) {
         for (const std::int64_t number : (*candidates)[c]) attempt(c, static_cast<std::size_t>(number - 1));
       } else {
         for (std::size_t k = 0; k < classes[c].size(); ++k) attempt(c, k);
       }
+      if (extend != nullptr) from_first += from->holding[c].size();
     }
     return sets;
   }
@@ -197,9 +242,14 @@ Pattern_matcher::Pattern_matcher(const std::vector<Pattern>& patterns, bool dire
   // sub-patterns among the run's (or were left undetermined for them).
   constexpr std::size_t bounds_wanted = 3;
   m.bounds.resize(n);
-  std::vector<std::size_t> level_of(n);
+  m.extension.resize(n);
+  std::vector<std::size_t> level_of(n);  // by position in by_size: where its level starts
+  std::vector<std::size_t> level_number(n);  // by pattern
   for (std::size_t l = 0; l + 1 < m.level_start.size(); ++l) {
-    for (std::size_t k = m.level_start[l]; k < m.level_start[l + 1]; ++k) level_of[k] = m.level_start[l];
+    for (std::size_t k = m.level_start[l]; k < m.level_start[l + 1]; ++k) {
+      level_of[k] = m.level_start[l];
+      level_number[m.by_size[k]] = l;
+    }
   }
   parallel_for(
       n, threads,
@@ -210,10 +260,29 @@ Pattern_matcher::Pattern_matcher(const std::vector<Pattern>& patterns, bool dire
         for (std::size_t j = level_of[k]; j-- > 0 && m.bounds[p].size() < bounds_wanted;) {
           const std::optional<Match_plan>& smaller = m.plans[m.by_size[j]];
           if (!smaller || !smaller->may_hold(larger)) continue;
-          if (smaller->find(larger, kSubPatternBudget) == Containment::present) m.bounds[p].push_back(m.by_size[j]);
+          if (smaller->find(larger, kSubPatternBudget) != Containment::present) continue;
+          if (m.bounds[p].empty()) {
+            m.extension[p] = Extension_plan(
+                *m.plans[p], *smaller, Extension_plan::embeddings(*smaller, larger, kEmbeddings, kSubPatternBudget));
+          }
+          m.bounds[p].push_back(m.by_size[j]);
         }
       },
       [] {});
+  m.source.assign(n, kNoPattern);
+  m.keeps_maps.assign(n, 0);
+  std::vector<std::size_t> last_level(n, 0);
+  for (std::size_t p = 0; p < n; ++p) {
+    if (m.bounds[p].empty()) continue;
+    const std::size_t s = m.bounds[p].front();
+    m.source[p] = s;
+    m.keeps_maps[s] = 1;
+    last_level[s] = std::max(last_level[s], level_number[p]);
+  }
+  m.drop_after.resize(m.level_start.size());
+  for (std::size_t p = 0; p < n; ++p) {
+    if (m.keeps_maps[p]) m.drop_after[last_level[p]].push_back(p);
+  }
 }
 
 Pattern_matcher::~Pattern_matcher() = default;
@@ -226,6 +295,9 @@ std::vector<Exact_sets> Pattern_matcher::match(const std::vector<std::vector<Fla
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   const Impl& m = *impl_;
   std::vector<Exact_sets> sets(m.plans.size());
+  // Per pattern, while a larger one may start from them: its maps in the
+  // graphs holding it, in the order of its sets (size() nodes each).
+  std::vector<std::vector<std::uint32_t>> maps(m.plans.size());
   std::atomic<std::size_t> done{0};
   for (std::size_t l = 0; l + 1 < m.level_start.size(); ++l) {
     const std::size_t level = m.level_start[l];
@@ -239,10 +311,15 @@ std::vector<Exact_sets> Pattern_matcher::match(const std::vector<std::vector<Fla
             const Graph_sets allowed = budget == 0 ? bound.holding : together(bound.holding, bound.undetermined);
             candidates = candidates ? intersection(*candidates, allowed) : allowed;
           }
-          sets[p] = m.match_one(classes, p, candidates ? &*candidates : nullptr, budget);
+          const std::size_t s = m.source[p];
+          const bool extending = budget == 0 && s != kNoPattern;
+          sets[p] = m.match_one(classes, p, candidates ? &*candidates : nullptr, budget,
+                                extending ? &sets[s] : nullptr, extending ? &maps[s] : nullptr,
+                                budget == 0 && m.keeps_maps[p] ? &maps[p] : nullptr);
           ++done;
         },
         [&] { progress(done); });
+    for (const std::size_t p : m.drop_after[l]) std::vector<std::uint32_t>().swap(maps[p]);
   }
   progress(done);
   return sets;

@@ -25,6 +25,13 @@ std::uint64_t around_key(unsigned kind, unsigned way, int label) {
   return (std::uint64_t{kind} << 34) | (std::uint64_t{way} << 32) | static_cast<std::uint32_t>(label);
 }
 
+unsigned around_bit(std::uint64_t key, int count) {
+  std::uint64_t h = key * 0x9E3779B97F4A7C15ULL + static_cast<std::uint64_t>(count);
+  h ^= h >> 31;
+  h *= 0xBF58476D1CE4E5B9ULL;
+  return static_cast<unsigned>(h >> 58);  // 0..63
+}
+
 std::uint32_t triple_bit(int from, int link, int to, bool directed) {
   if (!directed && to < from) std::swap(from, to);
   std::uint64_t h = static_cast<std::uint32_t>(from);
@@ -123,7 +130,12 @@ Flat_graph::Flat_graph(const std::vector<int>& node_labels, const std::vector<Id
         for (std::uint32_t k = 0; k < w.label_count; ++k) keys.push_back(around_key(1, 1, link_labels[w.labels_at + k]));
       }
     }
-    for (const auto& entry : counted(keys)) around.push_back(entry);
+    std::uint64_t bits = 0;
+    for (const auto& entry : counted(keys)) {
+      around.push_back(entry);
+      for (int c = 1; c <= std::min(entry.second, 4); ++c) bits |= std::uint64_t{1} << around_bit(entry.first, c);
+    }
+    around_bits.push_back(bits);
     around_at[v + 1] = static_cast<std::uint32_t>(around.size());
   }
   node_counts = counted(node_labels);
@@ -138,9 +150,7 @@ Flat_graph::Flat_graph(const std::vector<int>& node_labels, const std::vector<Id
   }
 }
 
-const Neighbour* Flat_graph::find_out(std::uint32_t from, std::uint32_t to) const {
-  const Neighbour* first = out.data() + out_at[from];
-  const Neighbour* last = out.data() + out_at[from + 1];
+const Neighbour* Flat_graph::find_sorted(const Neighbour* first, const Neighbour* last, std::uint32_t to) {
   const Neighbour* found =
       std::lower_bound(first, last, to, [](const Neighbour& entry, std::uint32_t node) { return entry.node < node; });
   return found != last && found->node == to ? found : nullptr;

@@ -97,6 +97,10 @@ struct Flat_graph {
   // Node v's neighbours counted by (kind, way, label): around[around_at[v], around_at[v + 1]).
   std::vector<std::uint32_t> around_at;
   std::vector<std::pair<std::uint64_t, int>> around;
+  // Node v's neighbour counts hashed into a word: a bit per (key, c) for c
+  // up to the key's count (at most 4). A node's image has every bit its node
+  // has: one word operation rules out most nodes before `around` is merged.
+  std::vector<std::uint64_t> around_bits;
   std::vector<std::uint32_t> by_label;  // the nodes sorted by (label, node)
   std::vector<std::pair<int, std::uint32_t>> label_starts;  // (label, its first position in by_label), by label
 
@@ -106,9 +110,22 @@ struct Flat_graph {
   std::array<std::uint64_t, 4> triples{};  // labelled links, hashed
 
   // The entry for `to` among `from`'s leaving (undirected: any) neighbours, or nullptr.
-  const Neighbour* find_out(std::uint32_t from, std::uint32_t to) const;
+  const Neighbour* find_out(std::uint32_t from, std::uint32_t to) const {
+    const Neighbour* first = out.data() + out_at[from];
+    const Neighbour* last = out.data() + out_at[from + 1];
+    if (last - first <= 8) {  // molecules: a plain scan
+      for (; first != last; ++first) {
+        if (first->node >= to) return first->node == to ? first : nullptr;
+      }
+      return nullptr;
+    }
+    return find_sorted(first, last, to);
+  }
   // The nodes labelled `l`, as a range of by_label.
   std::pair<const std::uint32_t*, const std::uint32_t*> labelled(int l) const;
+
+ private:
+  static const Neighbour* find_sorted(const Neighbour* first, const Neighbour* last, std::uint32_t to);
 };
 
 // True when the sorted `need` is part of the sorted `have`. Inline: the
