@@ -7,7 +7,7 @@
 namespace murex::report {
 namespace {
 
-using Around = std::pair<std::uint64_t, int>;
+using Around = std::pair<std::uint32_t, int>;
 
 bool covers_range(const Around* have, const Around* have_end, const Around* need, const Around* need_end) {
   for (; need != need_end; ++need) {
