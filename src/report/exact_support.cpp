@@ -139,8 +139,6 @@ Flat_graph flat_graph_of(const Labelled_graph& graph, const Label_ids& ids, bool
 // before the full search takes over (a hub's leaves are looked at once).
 constexpr std::uint64_t kExtensionCap = 4096;
 
-constexpr std::size_t kNoPattern = SIZE_MAX;
-
 // The ways a pattern's source may lie in it that an extension tries: the
 // new nodes attach to different nodes of the source's map in each.
 constexpr std::size_t kEmbeddings = 8;
@@ -150,10 +148,9 @@ struct Pattern_matcher::Impl {
   std::vector<std::size_t> by_size;             // pattern positions, smaller patterns first
   std::vector<std::size_t> level_start;         // in by_size, where each size begins (and the end)
   std::vector<std::vector<std::size_t>> bounds;  // per pattern: smaller patterns it holds (at most 3)
-  // Per pattern: its first bound, whose map in a graph is extended before
-  // any full search there (kNoPattern: none), and the plan that extends it.
-  std::vector<std::size_t> source;
-  std::vector<Extension_plan> extension;
+  // Per pattern and bound: the plan that extends the bound's map in a graph
+  // into the pattern's, tried before any full search there.
+  std::vector<std::vector<Extension_plan>> extension;
   // Per pattern: whether a larger one starts from its maps (they are kept
   // while matching, then, until the last such pattern's level is done).
   std::vector<char> keeps_maps;
@@ -161,34 +158,48 @@ struct Pattern_matcher::Impl {
 
   std::size_t nodes_of(std::size_t p) const { return plans[p] ? plans[p]->size() : 0; }
 
-  // `from`, `from_maps`: the source's sets and maps (in the order of its
-  // holding graphs), or nullptr; `maps`: where this pattern's maps go, or nullptr.
+  // `sets`, `maps`: every pattern's sets and maps so far (a pattern's maps
+  // in the order of its holding graphs), nullptr when no map is used or
+  // kept; this pattern's maps go to (*maps)[p] when it keeps them.
   Exact_sets match_one(const std::vector<std::vector<Flat_graph>>& classes, std::size_t p, const Graph_sets* candidates,
-                       std::uint64_t budget, const Exact_sets* from, const std::vector<std::uint32_t>* from_maps,
-                       std::vector<std::uint32_t>* maps) const {
+                       std::uint64_t budget, const std::vector<Exact_sets>* sets_so_far,
+                       std::vector<std::vector<std::uint32_t>>* maps) const {
     Exact_sets sets{Graph_sets(classes.size()), Graph_sets(classes.size())};
     if (!plans[p]) return sets;
     const Match_plan& plan = *plans[p];
-    // Under a step budget every graph gets the full search, so that the
-    // graphs left undetermined are the same whatever maps were kept.
-    const Extension_plan* extend =
-        budget == 0 && from != nullptr && !extension[p].empty() ? &extension[p] : nullptr;
-    const std::size_t from_size = extend != nullptr ? nodes_of(source[p]) : 0;
-    const std::uint64_t cap = kExtensionCap;
-    std::vector<std::uint32_t> map(maps != nullptr ? plan.size() : 0);
-    std::uint32_t* const map_out = maps != nullptr ? map.data() : nullptr;
-    std::size_t from_first = 0;  // the source's maps of the current class start at from_first maps in
-    std::size_t from_at = 0;     // in the source's holding graphs of the current class
+    // Where each bound's maps are: the first map of the current class, and
+    // the position in its holding graphs of that class.
+    struct Source {
+      const Extension_plan* plan;
+      const Exact_sets* sets;
+      const std::uint32_t* maps;
+      std::size_t size;
+      std::size_t first = 0;
+      std::size_t at = 0;
+    };
+    std::vector<Source> sources;
+    if (maps != nullptr) {
+      for (std::size_t j = 0; j < bounds[p].size(); ++j) {
+        const std::size_t b = bounds[p][j];
+        if (!extension[p][j].empty() && !(*maps)[b].empty()) {
+          sources.push_back({&extension[p][j], &(*sets_so_far)[b], (*maps)[b].data(), nodes_of(b)});
+        }
+      }
+    }
+    std::vector<std::uint32_t>* kept = maps != nullptr && keeps_maps[p] ? &(*maps)[p] : nullptr;
+    std::vector<std::uint32_t> map(kept != nullptr ? plan.size() : 0);
+    std::uint32_t* const map_out = kept != nullptr ? map.data() : nullptr;
     const auto attempt = [&](std::size_t c, std::size_t k) {
       const Flat_graph& graph = classes[c][k];
       if (!plan.may_hold(graph)) return;
       const auto number = static_cast<std::int64_t>(k) + 1;
       Containment found = Containment::absent;
-      if (extend != nullptr) {
-        const std::vector<std::int64_t>& held = from->holding[c];
-        while (from_at < held.size() && held[from_at] < number) ++from_at;
-        if (from_at < held.size() && held[from_at] == number &&
-            extend->extend(plan, graph, from_maps->data() + (from_first + from_at) * from_size, cap, map_out)) {
+      for (Source& source : sources) {
+        const std::vector<std::int64_t>& held = source.sets->holding[c];
+        while (source.at < held.size() && held[source.at] < number) ++source.at;
+        if (found != Containment::present && source.at < held.size() && held[source.at] == number &&
+            source.plan->extend(plan, graph, source.maps + (source.first + source.at) * source.size, kExtensionCap,
+                                map_out)) {
           found = Containment::present;
         }
       }
@@ -196,7 +207,7 @@ struct Pattern_matcher::Impl {
       switch (found) {
         case Containment::present:
           sets.holding[c].push_back(number);
-          if (maps != nullptr) maps->insert(maps->end(), map.begin(), map.end());
+          if (kept != nullptr) kept->insert(kept->end(), map.begin(), map.end());
           break;
         case Containment::undetermined:
           sets.undetermined[c].push_back(number);
@@ -206,13 +217,13 @@ struct Pattern_matcher::Impl {
       }
     };
     for (std::size_t c = 0; c < classes.size(); ++c) {
-      from_at = 0;
+      for (Source& source : sources) source.at = 0;
       if (candidates != nullptr) {
         for (const std::int64_t number : (*candidates)[c]) attempt(c, static_cast<std::size_t>(number - 1));
       } else {
         for (std::size_t k = 0; k < classes[c].size(); ++k) attempt(c, k);
       }
-      if (extend != nullptr) from_first += from->holding[c].size();
+      for (Source& source : sources) source.first += source.sets->holding[c].size();
     }
     return sets;
   }
@@ -261,23 +272,19 @@ Pattern_matcher::Pattern_matcher(const std::vector<Pattern>& patterns, bool dire
           const std::optional<Match_plan>& smaller = m.plans[m.by_size[j]];
           if (!smaller || !smaller->may_hold(larger)) continue;
           if (smaller->find(larger, kSubPatternBudget) != Containment::present) continue;
-          if (m.bounds[p].empty()) {
-            m.extension[p] = Extension_plan(
-                *m.plans[p], *smaller, Extension_plan::embeddings(*smaller, larger, kEmbeddings, kSubPatternBudget));
-          }
+          m.extension[p].emplace_back(*m.plans[p], *smaller,
+                                      Extension_plan::embeddings(*smaller, larger, kEmbeddings, kSubPatternBudget));
           m.bounds[p].push_back(m.by_size[j]);
         }
       },
       [] {});
-  m.source.assign(n, kNoPattern);
   m.keeps_maps.assign(n, 0);
   std::vector<std::size_t> last_level(n, 0);
   for (std::size_t p = 0; p < n; ++p) {
-    if (m.bounds[p].empty()) continue;
-    const std::size_t s = m.bounds[p].front();
-    m.source[p] = s;
-    m.keeps_maps[s] = 1;
-    last_level[s] = std::max(last_level[s], level_number[p]);
+    for (const std::size_t b : m.bounds[p]) {
+      m.keeps_maps[b] = 1;
+      last_level[b] = std::max(last_level[b], level_number[p]);
+    }
   }
   m.drop_after.resize(m.level_start.size());
   for (std::size_t p = 0; p < n; ++p) {
@@ -311,11 +318,10 @@ std::vector<Exact_sets> Pattern_matcher::match(const std::vector<std::vector<Fla
             const Graph_sets allowed = budget == 0 ? bound.holding : together(bound.holding, bound.undetermined);
             candidates = candidates ? intersection(*candidates, allowed) : allowed;
           }
-          const std::size_t s = m.source[p];
-          const bool extending = budget == 0 && s != kNoPattern;
-          sets[p] = m.match_one(classes, p, candidates ? &*candidates : nullptr, budget,
-                                extending ? &sets[s] : nullptr, extending ? &maps[s] : nullptr,
-                                budget == 0 && m.keeps_maps[p] ? &maps[p] : nullptr);
+          // Under a step budget every graph gets the full search, so that
+          // the graphs left undetermined are the same whatever maps were kept.
+          sets[p] = m.match_one(classes, p, candidates ? &*candidates : nullptr, budget, &sets,
+                                budget == 0 ? &maps : nullptr);
           ++done;
         },
         [&] { progress(done); });
