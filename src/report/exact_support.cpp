@@ -135,8 +135,9 @@ Flat_graph flat_graph_of(const Labelled_graph& graph, const Label_ids& ids, bool
   return Flat_graph(nodes, links, directed);
 }
 
-// The candidates an extension from a smaller pattern's map may look at
-// before the full search takes over (a hub's leaves are looked at once).
+// The candidates an extension from one bound's map may look at before the
+// next bound's or the full search takes over (a hub's leaves are looked at
+// once): a graph costs at most 3 of these more than its full search.
 constexpr std::uint64_t kExtensionCap = 4096;
 
 // The ways a pattern's source may lie in it that an extension tries: the

@@ -596,13 +596,14 @@ bool Extension_plan::extend(const Match_plan& plan, const Flat_graph& graph, con
                             std::uint64_t cap, std::uint32_t* map) const {
   static const std::vector<Match_plan::Deferred_group> none;
   Search_state& s = state;
+  s.fit(graph.size(), plan.size(), 0);
+  s.steps = 0;
+  s.budget = cap;  // for all the ways together
+  s.out_of_budget = false;
   for (const std::vector<Match_plan::Step>& steps : ways_) {
-    s.fit(graph.size(), steps.size(), 0);
-    s.steps = 0;
-    s.budget = cap;
-    s.out_of_budget = false;
     Search search(plan.pattern(), steps, none, graph, map);
     if (search.extend_from(witness, given_)) return true;
+    if (s.out_of_budget) return false;
   }
   return false;
 }

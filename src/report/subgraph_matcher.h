@@ -112,7 +112,7 @@ class Extension_plan {
 
   // Whether the smaller pattern's map `witness` (its graph node by its node)
   // extends to a map of the pattern in `graph`, trying at most `cap`
-  // candidates per embedding; when it does, the map is written to `map`
+  // candidates in all the ways; when it does, the map is written to `map`
   // (when given) as by Match_plan::find.
   bool extend(const Match_plan& plan, const Flat_graph& graph, const std::uint32_t* witness, std::uint64_t cap,
               std::uint32_t* map) const;
