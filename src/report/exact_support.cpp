@@ -140,9 +140,11 @@ Flat_graph flat_graph_of(const Labelled_graph& graph, const Label_ids& ids, bool
 // once): a graph costs at most 3 of these more than its full search.
 constexpr std::uint64_t kExtensionCap = 4096;
 
-// The ways a pattern's source may lie in it that an extension tries: the
-// new nodes attach to different nodes of the source's map in each.
-constexpr std::size_t kEmbeddings = 8;
+// The ways a bound may lie in its pattern that an extension tries (the new
+// nodes attach to different nodes of the bound's map in each): at most 8,
+// and at most 64 pattern nodes in all, so that large patterns (stars of many
+// leaves) keep small plans.
+std::size_t ways_for(std::size_t nodes) { return std::clamp<std::size_t>(64 / std::max<std::size_t>(nodes, 1), 1, 8); }
 
 struct Pattern_matcher::Impl {
   std::vector<std::optional<Match_plan>> plans;
@@ -274,7 +276,7 @@ Pattern_matcher::Pattern_matcher(const std::vector<Pattern>& patterns, bool dire
           if (!smaller || !smaller->may_hold(larger)) continue;
           if (smaller->find(larger, kSubPatternBudget) != Containment::present) continue;
           m.extension[p].emplace_back(*m.plans[p], *smaller,
-                                      Extension_plan::embeddings(*smaller, larger, kEmbeddings, kSubPatternBudget));
+                                      Extension_plan::embeddings(*smaller, larger, ways_for(larger.size()), kSubPatternBudget));
           m.bounds[p].push_back(m.by_size[j]);
         }
       },

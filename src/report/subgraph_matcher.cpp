@@ -570,6 +570,7 @@ Extension_plan::Extension_plan(const Match_plan& plan, const Match_plan& smaller
                                    return mine != nullptr && theirs != nullptr && same_labels(q, *mine, p, *theirs);
                                  }),
                   links.end());
+      links.shrink_to_fit();
     }
     ways_.push_back(std::move(steps));
   }
