@@ -63,18 +63,23 @@ class Search {
     limit_ = limit;
   }
 
-  // The first `given` steps mapped to witness[0, given) (each checked
-  // against the links to the steps before it), then the others searched.
-  bool extend_from(const std::uint32_t* witness, std::size_t given) {
+  // The nodes `given_nodes[0, given)` mapped to witness[0, given), each
+  // checked against its self links and `checks` ((its position, a link to a
+  // node given before it), by position), then the steps searched, the first
+  // of them standing at position `given`.
+  bool extend_from(const std::uint32_t* witness, const std::uint32_t* given_nodes, std::size_t given,
+                   const std::vector<std::pair<std::uint32_t, Match_plan::Link_check>>& checks) {
+    base_ = given;
+    given_nodes_ = given_nodes;
     std::size_t k = 0;
+    std::size_t c = 0;
     bool fit = true;
-    for (; k < given; ++k) {
-      const Match_plan::Step& step = steps_[k];
+    for (; k < given && fit; ++k) {
+      const std::uint32_t node = given_nodes[k];
       const std::uint32_t v = witness[k];
-      if (v >= g_.size() || st_.used[v] || g_.label[v] != p_.label[step.node] || !links_fit(step, v, nullptr)) {
-        fit = false;
-        break;
-      }
+      fit = v < g_.size() && !st_.used[v] && g_.label[v] == p_.label[node] && self_fit(node, v);
+      for (; fit && c < checks.size() && checks[c].first == k; ++c) fit = link_fits(checks[c].second, v);
+      if (!fit) break;
       st_.used[v] = 1;
       st_.image[k] = v;
     }
@@ -84,8 +89,8 @@ class Search {
   }
 
   bool extend(std::size_t k) {
-    if (k == steps_.size()) return place_deferred();
-    const Match_plan::Step& step = steps_[k];
+    if (k == base_ + steps_.size()) return place_deferred();
+    const Match_plan::Step& step = steps_[k - base_];
     const int label = p_.label[step.node];
     if (step.links.empty()) {
       const auto [first, last] = g_.labelled(label);
@@ -152,6 +157,21 @@ class Search {
     return links_fit(links, v, skip);
   }
 
+  bool self_fit(std::uint32_t node, std::uint32_t v) const {
+    return includes_labels(g_.self_labels.data() + g_.self_at[v], g_.self_at[v + 1] - g_.self_at[v],
+                           p_.self_labels.data() + p_.self_at[node], p_.self_at[node + 1] - p_.self_at[node]);
+  }
+  bool link_fits(const Match_plan::Link_check& check, std::uint32_t v) const {
+    const std::uint32_t w = st_.image[check.step];
+    const Neighbour* e = (g_.directed && !check.leaving) ? g_.find_out(w, v) : g_.find_out(v, w);
+    return e != nullptr && labels_fit(*e, check);
+  }
+  // The core's images by pattern node (the given nodes', then the steps').
+  void write_map(std::uint32_t* out) const {
+    for (std::size_t k = 0; k < base_; ++k) out[given_nodes_[k]] = st_.image[k];
+    for (std::size_t j = 0; j < steps_.size(); ++j) out[steps_[j].node] = st_.image[base_ + j];
+  }
+
   // Whether v has every link of `links` (but `skip`) to the images of their steps.
   bool links_fit(const std::vector<Match_plan::Link_check>& links, std::uint32_t v,
                  const Match_plan::Link_check* skip) const {
@@ -163,15 +183,8 @@ class Search {
     }
     return true;
   }
-  // The same for a given step's node, with its self links.
-  bool links_fit(const Match_plan::Step& step, std::uint32_t v, const Match_plan::Link_check* skip) const {
-    return includes_labels(g_.self_labels.data() + g_.self_at[v], g_.self_at[v + 1] - g_.self_at[v],
-                           p_.self_labels.data() + p_.self_at[step.node], p_.self_at[step.node + 1] - p_.self_at[step.node]) &&
-           links_fit(step.links, v, skip);
-  }
-
   bool attempt(std::size_t k, std::uint32_t v, const Match_plan::Link_check* anchor) {
-    const Match_plan::Step& step = steps_[k];
+    const Match_plan::Step& step = steps_[k - base_];
     if (step.after >= 0 && v <= st_.image[static_cast<std::size_t>(step.after)]) return false;
     if (!fits(step.node, v, step.links, anchor)) return false;
     st_.used[v] = 1;
@@ -186,13 +199,11 @@ class Search {
   bool place_deferred() {
     if (deferred_.empty()) {
       if (all_ != nullptr) {
-        all_->emplace_back(steps_.size());
-        for (std::size_t k = 0; k < steps_.size(); ++k) all_->back()[steps_[k].node] = st_.image[k];
+        all_->emplace_back(base_ + steps_.size());
+        write_map(all_->back().data());
         return all_->size() >= limit_;
       }
-      if (map_ != nullptr) {
-        for (std::size_t k = 0; k < steps_.size(); ++k) map_[steps_[k].node] = st_.image[k];
-      }
+      if (map_ != nullptr) write_map(map_);
       return true;
     }
     std::size_t slots = 0;
@@ -222,7 +233,7 @@ class Search {
       all = augment(static_cast<std::int32_t>(s));
     }
     if (all && !st_.out_of_budget && map_ != nullptr) {
-      for (std::size_t k = 0; k < steps_.size(); ++k) map_[steps_[k].node] = st_.image[k];
+      write_map(map_);
       // Slot s of group j is its member s - (the group's first slot).
       std::size_t first = 0;
       for (std::uint32_t j = 0; j < deferred_.size(); ++j) {
@@ -266,6 +277,8 @@ class Search {
   std::uint32_t* map_;
   std::vector<std::vector<std::uint32_t>>* all_ = nullptr;
   std::size_t limit_ = 0;
+  std::size_t base_ = 0;  // image positions before the first step: given nodes
+  const std::uint32_t* given_nodes_ = nullptr;
 };
 
 // Whether swapping u and w maps the pattern's links onto its links (with the
@@ -556,23 +569,22 @@ Extension_plan::Extension_plan(const Match_plan& plan, const Match_plan& smaller
   const std::vector<std::size_t> rank = plan_rank(plan);
   for (const std::vector<std::uint32_t>& embedding : embeddings) {
     std::vector<Match_plan::Step> steps = steps_from(p, embedding, rank);
-    // A link between given nodes needs no check when the smaller pattern has
-    // it with the same labels (the witness keeps them).
+    Way way;
+    way.given = embedding;
+    // A link between given nodes needs a check only when the smaller
+    // pattern lacks it or has it with other labels (the witness keeps its own).
     for (std::uint32_t k = 0; k < given_; ++k) {
-      std::vector<Match_plan::Link_check>& links = steps[k].links;
-      links.erase(std::remove_if(links.begin(), links.end(),
-                                 [&](const Match_plan::Link_check& check) {
-                                   const std::uint32_t j = check.step;  // a given node: node j of the smaller pattern
-                                   const std::uint32_t from = check.leaving || !q.directed ? k : j;
-                                   const std::uint32_t to = from == k ? j : k;
-                                   const Neighbour* mine = q.find_out(from, to);
-                                   const Neighbour* theirs = p.find_out(embedding[from], embedding[to]);
-                                   return mine != nullptr && theirs != nullptr && same_labels(q, *mine, p, *theirs);
-                                 }),
-                  links.end());
-      links.shrink_to_fit();
+      for (const Match_plan::Link_check& check : steps[k].links) {
+        const std::uint32_t j = check.step;  // a given node: node j of the smaller pattern
+        const std::uint32_t from = check.leaving || !q.directed ? k : j;
+        const std::uint32_t to = from == k ? j : k;
+        const Neighbour* mine = q.find_out(from, to);
+        const Neighbour* theirs = p.find_out(embedding[from], embedding[to]);
+        if (mine == nullptr || theirs == nullptr || !same_labels(q, *mine, p, *theirs)) way.checks.emplace_back(k, check);
+      }
     }
-    ways_.push_back(std::move(steps));
+    way.steps.assign(std::make_move_iterator(steps.begin() + given_), std::make_move_iterator(steps.end()));
+    ways_.push_back(std::move(way));
   }
 }
 
@@ -601,9 +613,9 @@ bool Extension_plan::extend(const Match_plan& plan, const Flat_graph& graph, con
   s.steps = 0;
   s.budget = cap;  // for all the ways together
   s.out_of_budget = false;
-  for (const std::vector<Match_plan::Step>& steps : ways_) {
-    Search search(plan.pattern(), steps, none, graph, map);
-    if (search.extend_from(witness, given_)) return true;
+  for (const Way& way : ways_) {
+    Search search(plan.pattern(), way.steps, none, graph, map);
+    if (search.extend_from(witness, way.given.data(), given_, way.checks)) return true;
     if (s.out_of_budget) return false;
   }
   return false;

@@ -33,6 +33,7 @@
 // so it can only say `present`; the caller falls back on Match_plan::find.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "report/flat_graph.h"
@@ -121,7 +122,12 @@ class Extension_plan {
   // Per embedding: the smaller pattern's nodes first (their images given,
   // the links among them that the smaller pattern does not vouch for
   // checked), then every other node of the pattern, searched.
-  std::vector<std::vector<Match_plan::Step>> ways_;
+  struct Way {
+    std::vector<std::uint32_t> given;  // the embedding
+    std::vector<std::pair<std::uint32_t, Match_plan::Link_check>> checks;  // (given position, link to an earlier one)
+    std::vector<Match_plan::Step> steps;  // the other nodes; their links name positions (given ones first)
+  };
+  std::vector<Way> ways_;
   std::uint32_t given_ = 0;
 };
 
