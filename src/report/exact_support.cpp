@@ -140,6 +140,12 @@ Flat_graph flat_graph_of(const Labelled_graph& graph, const Label_ids& ids, bool
 // once): a graph costs at most 3 of these more than its full search.
 constexpr std::uint64_t kExtensionCap = 4096;
 
+// A pattern's maps kept for the larger patterns that extend them.
+struct Kept_maps {
+  std::vector<std::vector<std::uint32_t>> graphs;  // per class: the graphs (0-based, ascending) with a map
+  std::vector<std::uint32_t> nodes;  // the maps in that order, class after class: each a graph node per pattern node
+};
+
 // The ways a bound may lie in its pattern that an extension tries (the new
 // nodes attach to different nodes of the bound's map in each): at most 8,
 // and at most 64 pattern nodes in all, so that large patterns (stars of many
@@ -161,21 +167,18 @@ struct Pattern_matcher::Impl {
 
   std::size_t nodes_of(std::size_t p) const { return plans[p] ? plans[p]->size() : 0; }
 
-  // `sets`, `maps`: every pattern's sets and maps so far (a pattern's maps
-  // in the order of its holding graphs), nullptr when no map is used or
-  // kept; this pattern's maps go to (*maps)[p] when it keeps them.
+  // `maps`: every pattern's kept maps so far, nullptr when no map is used
+  // or kept; this pattern's maps go to (*maps)[p] when it keeps them.
   Exact_sets match_one(const std::vector<std::vector<Flat_graph>>& classes, std::size_t p, const Graph_sets* candidates,
-                       std::uint64_t budget, const std::vector<Exact_sets>* sets_so_far,
-                       std::vector<std::vector<std::uint32_t>>* maps) const {
+                       std::uint64_t budget, std::vector<Kept_maps>* maps) const {
     Exact_sets sets{Graph_sets(classes.size()), Graph_sets(classes.size())};
     if (!plans[p]) return sets;
     const Match_plan& plan = *plans[p];
     // Where each bound's maps are: the first map of the current class, and
-    // the position in its holding graphs of that class.
+    // the position among its graphs with a map in that class.
     struct Source {
       const Extension_plan* plan;
-      const Exact_sets* sets;
-      const std::uint32_t* maps;
+      const Kept_maps* kept;
       std::size_t size;
       std::size_t first = 0;
       std::size_t at = 0;
@@ -184,12 +187,11 @@ struct Pattern_matcher::Impl {
     if (maps != nullptr) {
       for (std::size_t j = 0; j < bounds[p].size(); ++j) {
         const std::size_t b = bounds[p][j];
-        if (!extension[p][j].empty() && !(*maps)[b].empty()) {
-          sources.push_back({&extension[p][j], &(*sets_so_far)[b], (*maps)[b].data(), nodes_of(b)});
-        }
+        if (!extension[p][j].empty() && !(*maps)[b].nodes.empty()) sources.push_back({&extension[p][j], &(*maps)[b], nodes_of(b)});
       }
     }
-    std::vector<std::uint32_t>* kept = maps != nullptr && keeps_maps[p] ? &(*maps)[p] : nullptr;
+    Kept_maps* kept = maps != nullptr && keeps_maps[p] ? &(*maps)[p] : nullptr;
+    if (kept != nullptr) kept->graphs.assign(classes.size(), {});
     std::vector<std::uint32_t> map(kept != nullptr ? plan.size() : 0);
     std::uint32_t* const map_out = kept != nullptr ? map.data() : nullptr;
     const auto attempt = [&](std::size_t c, std::size_t k) {
@@ -198,11 +200,11 @@ struct Pattern_matcher::Impl {
       const auto number = static_cast<std::int64_t>(k) + 1;
       Containment found = Containment::absent;
       for (Source& source : sources) {
-        const std::vector<std::int64_t>& held = source.sets->holding[c];
-        while (source.at < held.size() && held[source.at] < number) ++source.at;
-        if (found != Containment::present && source.at < held.size() && held[source.at] == number &&
-            source.plan->extend(plan, graph, source.maps + (source.first + source.at) * source.size, kExtensionCap,
-                                map_out)) {
+        const std::vector<std::uint32_t>& mapped = source.kept->graphs[c];
+        while (source.at < mapped.size() && mapped[source.at] < k) ++source.at;
+        if (found != Containment::present && source.at < mapped.size() && mapped[source.at] == k &&
+            source.plan->extend(plan, graph, source.kept->nodes.data() + (source.first + source.at) * source.size,
+                                kExtensionCap, map_out)) {
           found = Containment::present;
         }
       }
@@ -210,7 +212,10 @@ struct Pattern_matcher::Impl {
       switch (found) {
         case Containment::present:
           sets.holding[c].push_back(number);
-          if (kept != nullptr) kept->insert(kept->end(), map.begin(), map.end());
+          if (kept != nullptr) {
+            kept->graphs[c].push_back(static_cast<std::uint32_t>(k));
+            kept->nodes.insert(kept->nodes.end(), map.begin(), map.end());
+          }
           break;
         case Containment::undetermined:
           sets.undetermined[c].push_back(number);
@@ -226,7 +231,7 @@ struct Pattern_matcher::Impl {
       } else {
         for (std::size_t k = 0; k < classes[c].size(); ++k) attempt(c, k);
       }
-      for (Source& source : sources) source.first += source.sets->holding[c].size();
+      for (Source& source : sources) source.first += source.kept->graphs[c].size();
     }
     return sets;
   }
@@ -306,8 +311,8 @@ std::vector<Exact_sets> Pattern_matcher::match(const std::vector<std::vector<Fla
   const Impl& m = *impl_;
   std::vector<Exact_sets> sets(m.plans.size());
   // Per pattern, while a larger one may start from them: its maps in the
-  // graphs holding it, in the order of its sets (size() nodes each).
-  std::vector<std::vector<std::uint32_t>> maps(m.plans.size());
+  // graphs holding it.
+  std::vector<Kept_maps> maps(m.plans.size());
   std::atomic<std::size_t> done{0};
   for (std::size_t l = 0; l + 1 < m.level_start.size(); ++l) {
     const std::size_t level = m.level_start[l];
@@ -323,12 +328,11 @@ std::vector<Exact_sets> Pattern_matcher::match(const std::vector<std::vector<Fla
           }
           // Under a step budget every graph gets the full search, so that
           // the graphs left undetermined are the same whatever maps were kept.
-          sets[p] = m.match_one(classes, p, candidates ? &*candidates : nullptr, budget, &sets,
-                                budget == 0 ? &maps : nullptr);
+          sets[p] = m.match_one(classes, p, candidates ? &*candidates : nullptr, budget, budget == 0 ? &maps : nullptr);
           ++done;
         },
         [&] { progress(done); });
-    for (const std::size_t p : m.drop_after[l]) std::vector<std::uint32_t>().swap(maps[p]);
+    for (const std::size_t p : m.drop_after[l]) maps[p] = Kept_maps();
   }
   progress(done);
   return sets;
