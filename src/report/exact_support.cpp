@@ -137,42 +137,106 @@ Flat_graph flat_graph_of(const Labelled_graph& graph, const Label_ids& ids, bool
   return Flat_graph(nodes, links, directed);
 }
 
+// The candidates an extension from one bound's map may look at before the
+// next bound's or the full search takes over (a hub's leaves are looked at
+// once): a graph costs at most 3 of these more than its full search.
+constexpr std::uint64_t kExtensionCap = 4096;
+
+// A pattern's maps kept for the larger patterns that extend them.
+struct Kept_maps {
+  std::vector<std::vector<std::uint32_t>> graphs;  // per class: the graphs (0-based, ascending) with a map
+  std::vector<std::uint32_t> nodes;  // the maps in that order, class after class: each a graph node per pattern node
+};
+
+// The ways a bound may lie in its pattern that an extension tries (the new
+// nodes attach to different nodes of the bound's map in each): at most 8,
+// and at most 64 pattern nodes in all, so that large patterns (stars of many
+// leaves) keep small plans.
+std::size_t ways_for(std::size_t nodes) { return std::clamp<std::size_t>(64 / std::max<std::size_t>(nodes, 1), 1, 8); }
+
 struct Pattern_matcher::Impl {
   std::vector<std::optional<Match_plan>> plans;
   std::vector<std::size_t> by_size;             // pattern positions, smaller patterns first
   std::vector<std::size_t> level_start;         // in by_size, where each size begins (and the end)
   std::vector<std::vector<std::size_t>> bounds;  // per pattern: smaller patterns it holds (at most 3)
+  // Per pattern and bound: the plan that extends the bound's map in a graph
+  // into the pattern's, tried before any full search there.
+  std::vector<std::vector<Extension_plan>> extension;
+  // Per pattern: whether a larger one starts from its maps (they are kept
+  // while matching, then, until the last such pattern's level is done).
+  std::vector<char> keeps_maps;
+  std::vector<std::vector<std::size_t>> drop_after;  // per level: patterns whose maps no later level needs
 
   std::size_t nodes_of(std::size_t p) const { return plans[p] ? plans[p]->size() : 0; }
 
-  // `known` (when given): graphs taken as holding pattern p, not matched.
+  // `maps`: every pattern's kept maps so far, nullptr when no map is used
+  // or kept; this pattern's maps go to (*maps)[p] when it keeps them.
+  // `known` (when given): graphs taken as holding pattern p, not matched
+  // (and so without a kept map: a larger pattern searches those afresh).
   Exact_sets match_one(const std::vector<std::vector<Flat_graph>>& classes, std::size_t p, const Graph_sets* candidates,
-                       std::uint64_t budget, const Graph_sets* known) const {
+                       std::uint64_t budget, std::vector<Kept_maps>* maps, const Graph_sets* known) const {
     Exact_sets sets{Graph_sets(classes.size()), Graph_sets(classes.size())};
     if (!plans[p]) return known != nullptr ? Exact_sets{*known, sets.undetermined} : sets;
     const Match_plan& plan = *plans[p];
+    // Where each bound's maps are: the first map of the current class, and
+    // the position among its graphs with a map in that class.
+    struct Source {
+      const Extension_plan* plan;
+      const Kept_maps* kept;
+      std::size_t size;
+      std::size_t first = 0;
+      std::size_t at = 0;
+    };
+    std::vector<Source> sources;
+    if (maps != nullptr) {
+      for (std::size_t j = 0; j < bounds[p].size(); ++j) {
+        const std::size_t b = bounds[p][j];
+        if (!extension[p][j].empty() && !(*maps)[b].nodes.empty()) sources.push_back({&extension[p][j], &(*maps)[b], nodes_of(b)});
+      }
+    }
+    Kept_maps* kept = maps != nullptr && keeps_maps[p] ? &(*maps)[p] : nullptr;
+    if (kept != nullptr) kept->graphs.assign(classes.size(), {});
+    std::vector<std::uint32_t> map(kept != nullptr ? plan.size() : 0);
+    std::uint32_t* const map_out = kept != nullptr ? map.data() : nullptr;
     const auto attempt = [&](std::size_t c, std::size_t k) {
       const Flat_graph& graph = classes[c][k];
       const auto number = static_cast<std::int64_t>(k) + 1;
       if (known != nullptr && std::binary_search((*known)[c].begin(), (*known)[c].end(), number)) return;
       if (!plan.may_hold(graph)) return;
-      switch (plan.find(graph, budget)) {
+      Containment found = Containment::absent;
+      for (Source& source : sources) {
+        const std::vector<std::uint32_t>& mapped = source.kept->graphs[c];
+        while (source.at < mapped.size() && mapped[source.at] < k) ++source.at;
+        if (found != Containment::present && source.at < mapped.size() && mapped[source.at] == k &&
+            source.plan->extend(plan, graph, source.kept->nodes.data() + (source.first + source.at) * source.size,
+                                kExtensionCap, map_out)) {
+          found = Containment::present;
+        }
+      }
+      if (found != Containment::present) found = plan.find(graph, budget, map_out);
+      switch (found) {
         case Containment::present:
-          sets.holding[c].push_back(static_cast<std::int64_t>(k) + 1);
+          sets.holding[c].push_back(number);
+          if (kept != nullptr) {
+            kept->graphs[c].push_back(static_cast<std::uint32_t>(k));
+            kept->nodes.insert(kept->nodes.end(), map.begin(), map.end());
+          }
           break;
         case Containment::undetermined:
-          sets.undetermined[c].push_back(static_cast<std::int64_t>(k) + 1);
+          sets.undetermined[c].push_back(number);
           break;
         case Containment::absent:
           break;
       }
     };
     for (std::size_t c = 0; c < classes.size(); ++c) {
+      for (Source& source : sources) source.at = 0;
       if (candidates != nullptr) {
         for (const std::int64_t number : (*candidates)[c]) attempt(c, static_cast<std::size_t>(number - 1));
       } else {
         for (std::size_t k = 0; k < classes[c].size(); ++k) attempt(c, k);
       }
+      for (Source& source : sources) source.first += source.kept->graphs[c].size();
     }
     if (known != nullptr) sets.holding = together(*known, sets.holding);
     return sets;
@@ -203,9 +267,14 @@ Pattern_matcher::Pattern_matcher(const std::vector<Pattern>& patterns, bool dire
   // sub-patterns among the run's (or were left undetermined for them).
   constexpr std::size_t bounds_wanted = 3;
   m.bounds.resize(n);
-  std::vector<std::size_t> level_of(n);
+  m.extension.resize(n);
+  std::vector<std::size_t> level_of(n);  // by position in by_size: where its level starts
+  std::vector<std::size_t> level_number(n);  // by pattern
   for (std::size_t l = 0; l + 1 < m.level_start.size(); ++l) {
-    for (std::size_t k = m.level_start[l]; k < m.level_start[l + 1]; ++k) level_of[k] = m.level_start[l];
+    for (std::size_t k = m.level_start[l]; k < m.level_start[l + 1]; ++k) {
+      level_of[k] = m.level_start[l];
+      level_number[m.by_size[k]] = l;
+    }
   }
   parallel_for(
       n, threads,
@@ -216,10 +285,25 @@ Pattern_matcher::Pattern_matcher(const std::vector<Pattern>& patterns, bool dire
         for (std::size_t j = level_of[k]; j-- > 0 && m.bounds[p].size() < bounds_wanted;) {
           const std::optional<Match_plan>& smaller = m.plans[m.by_size[j]];
           if (!smaller || !smaller->may_hold(larger)) continue;
-          if (smaller->find(larger, kSubPatternBudget) == Containment::present) m.bounds[p].push_back(m.by_size[j]);
+          if (smaller->find(larger, kSubPatternBudget) != Containment::present) continue;
+          m.extension[p].emplace_back(*m.plans[p], *smaller,
+                                      Extension_plan::embeddings(*smaller, larger, ways_for(larger.size()), kSubPatternBudget));
+          m.bounds[p].push_back(m.by_size[j]);
         }
       },
       [] {});
+  m.keeps_maps.assign(n, 0);
+  std::vector<std::size_t> last_level(n, 0);
+  for (std::size_t p = 0; p < n; ++p) {
+    for (const std::size_t b : m.bounds[p]) {
+      m.keeps_maps[b] = 1;
+      last_level[b] = std::max(last_level[b], level_number[p]);
+    }
+  }
+  m.drop_after.resize(m.level_start.size());
+  for (std::size_t p = 0; p < n; ++p) {
+    if (m.keeps_maps[p]) m.drop_after[last_level[p]].push_back(p);
+  }
 }
 
 Pattern_matcher::~Pattern_matcher() = default;
@@ -237,6 +321,9 @@ std::vector<Exact_sets> Pattern_matcher::match(const std::vector<std::vector<Fla
     throw std::invalid_argument("the known graph sets are not one per pattern and class");
   }
   std::vector<Exact_sets> sets(m.plans.size());
+  // Per pattern, while a larger one may start from them: its maps in the
+  // graphs holding it.
+  std::vector<Kept_maps> maps(m.plans.size());
   std::atomic<std::size_t> done{0};
   for (std::size_t l = 0; l + 1 < m.level_start.size(); ++l) {
     const std::size_t level = m.level_start[l];
@@ -250,11 +337,14 @@ std::vector<Exact_sets> Pattern_matcher::match(const std::vector<std::vector<Fla
             const Graph_sets allowed = budget == 0 ? bound.holding : together(bound.holding, bound.undetermined);
             candidates = candidates ? intersection(*candidates, allowed) : allowed;
           }
-          sets[p] = m.match_one(classes, p, candidates ? &*candidates : nullptr, budget,
+          // Under a step budget every graph gets the full search, so that
+          // the graphs left undetermined are the same whatever maps were kept.
+          sets[p] = m.match_one(classes, p, candidates ? &*candidates : nullptr, budget, budget == 0 ? &maps : nullptr,
                                 known != nullptr ? &(*known)[p] : nullptr);
           ++done;
         },
         [&] { progress(done); });
+    for (const std::size_t p : m.drop_after[l]) maps[p] = Kept_maps();
   }
   progress(done);
   return sets;

@@ -7,7 +7,7 @@
 namespace murex::report {
 namespace {
 
-using Around = std::pair<std::uint64_t, int>;
+using Around = std::pair<std::uint32_t, int>;
 
 bool covers_range(const Around* have, const Around* have_end, const Around* need, const Around* need_end) {
   for (; need != need_end; ++need) {
@@ -51,13 +51,46 @@ thread_local Search_state state;
 
 class Search {
  public:
+  // `map`, when given, receives the map found (by pattern node).
   Search(const Flat_graph& pattern, const std::vector<Match_plan::Step>& steps,
-         const std::vector<Match_plan::Deferred_group>& deferred, const Flat_graph& graph)
-      : p_(pattern), steps_(steps), deferred_(deferred), g_(graph), st_(state) {}
+         const std::vector<Match_plan::Deferred_group>& deferred, const Flat_graph& graph, std::uint32_t* map)
+      : p_(pattern), steps_(steps), deferred_(deferred), g_(graph), st_(state), map_(map) {}
+
+  // Every map (up to `limit`) goes to `all` instead of the first one
+  // ending the search (no deferred nodes then).
+  void collect(std::vector<std::vector<std::uint32_t>>* all, std::size_t limit) {
+    all_ = all;
+    limit_ = limit;
+  }
+
+  // The nodes `given_nodes[0, given)` mapped to witness[0, given), each
+  // checked against its self links and `checks` ((its position, a link to a
+  // node given before it), by position), then the steps searched, the first
+  // of them standing at position `given`.
+  bool extend_from(const std::uint32_t* witness, const std::uint32_t* given_nodes, std::size_t given,
+                   const std::vector<std::pair<std::uint32_t, Match_plan::Link_check>>& checks) {
+    base_ = given;
+    given_nodes_ = given_nodes;
+    std::size_t k = 0;
+    std::size_t c = 0;
+    bool fit = true;
+    for (; k < given && fit; ++k) {
+      const std::uint32_t node = given_nodes[k];
+      const std::uint32_t v = witness[k];
+      fit = v < g_.size() && !st_.used[v] && g_.label[v] == p_.label[node] && self_fit(node, v);
+      for (; fit && c < checks.size() && checks[c].first == k; ++c) fit = link_fits(checks[c].second, v);
+      if (!fit) break;
+      st_.used[v] = 1;
+      st_.image[k] = v;
+    }
+    const bool found = fit && extend(given);
+    for (std::size_t j = 0; j < k; ++j) st_.used[st_.image[j]] = 0;
+    return found;
+  }
 
   bool extend(std::size_t k) {
-    if (k == steps_.size()) return place_deferred();
-    const Match_plan::Step& step = steps_[k];
+    if (k == base_ + steps_.size()) return place_deferred();
+    const Match_plan::Step& step = steps_[k - base_];
     const int label = p_.label[step.node];
     if (step.links.empty()) {
       const auto [first, last] = g_.labelled(label);
@@ -112,7 +145,7 @@ class Search {
   // links, neighbourhood counts, and every link to mapped nodes but `skip`.
   bool fits(std::uint32_t node, std::uint32_t v, const std::vector<Match_plan::Link_check>& links,
             const Match_plan::Link_check* skip) const {
-    if (st_.used[v]) return false;
+    if (st_.used[v] || (p_.around_bits[node] & ~g_.around_bits[v]) != 0) return false;
     if (!includes_labels(g_.self_labels.data() + g_.self_at[v], g_.self_at[v + 1] - g_.self_at[v],
                          p_.self_labels.data() + p_.self_at[node], p_.self_at[node + 1] - p_.self_at[node])) {
       return false;
@@ -121,6 +154,27 @@ class Search {
                       p_.around.data() + p_.around_at[node], p_.around.data() + p_.around_at[node + 1])) {
       return false;
     }
+    return links_fit(links, v, skip);
+  }
+
+  bool self_fit(std::uint32_t node, std::uint32_t v) const {
+    return includes_labels(g_.self_labels.data() + g_.self_at[v], g_.self_at[v + 1] - g_.self_at[v],
+                           p_.self_labels.data() + p_.self_at[node], p_.self_at[node + 1] - p_.self_at[node]);
+  }
+  bool link_fits(const Match_plan::Link_check& check, std::uint32_t v) const {
+    const std::uint32_t w = st_.image[check.step];
+    const Neighbour* e = (g_.directed && !check.leaving) ? g_.find_out(w, v) : g_.find_out(v, w);
+    return e != nullptr && labels_fit(*e, check);
+  }
+  // The core's images by pattern node (the given nodes', then the steps').
+  void write_map(std::uint32_t* out) const {
+    for (std::size_t k = 0; k < base_; ++k) out[given_nodes_[k]] = st_.image[k];
+    for (std::size_t j = 0; j < steps_.size(); ++j) out[steps_[j].node] = st_.image[base_ + j];
+  }
+
+  // Whether v has every link of `links` (but `skip`) to the images of their steps.
+  bool links_fit(const std::vector<Match_plan::Link_check>& links, std::uint32_t v,
+                 const Match_plan::Link_check* skip) const {
     for (const Match_plan::Link_check& check : links) {
       if (&check == skip) continue;
       const std::uint32_t w = st_.image[check.step];
@@ -129,9 +183,8 @@ class Search {
     }
     return true;
   }
-
   bool attempt(std::size_t k, std::uint32_t v, const Match_plan::Link_check* anchor) {
-    const Match_plan::Step& step = steps_[k];
+    const Match_plan::Step& step = steps_[k - base_];
     if (step.after >= 0 && v <= st_.image[static_cast<std::size_t>(step.after)]) return false;
     if (!fits(step.node, v, step.links, anchor)) return false;
     st_.used[v] = 1;
@@ -144,7 +197,15 @@ class Search {
   // Places every deferred node at once: each group's candidates, then a
   // matching of the groups' slots to distinct candidates.
   bool place_deferred() {
-    if (deferred_.empty()) return true;
+    if (deferred_.empty()) {
+      if (all_ != nullptr) {
+        all_->emplace_back(base_ + steps_.size());
+        write_map(all_->back().data());
+        return all_->size() >= limit_;
+      }
+      if (map_ != nullptr) write_map(map_);
+      return true;
+    }
     std::size_t slots = 0;
     for (std::size_t j = 0; j < deferred_.size(); ++j) {
       const Match_plan::Deferred_group& group = deferred_[j];
@@ -170,6 +231,20 @@ class Search {
         st_.stamp = 1;
       }
       all = augment(static_cast<std::int32_t>(s));
+    }
+    if (all && !st_.out_of_budget && map_ != nullptr) {
+      write_map(map_);
+      // Slot s of group j is its member s - (the group's first slot).
+      std::size_t first = 0;
+      for (std::uint32_t j = 0; j < deferred_.size(); ++j) {
+        for (const std::uint32_t v : st_.candidates[j]) {
+          const std::int32_t s = st_.slot_at[v];
+          if (s >= 0 && st_.slot_group[static_cast<std::size_t>(s)] == j) {
+            map_[deferred_[j].members[static_cast<std::size_t>(s) - first]] = v;
+          }
+        }
+        first += deferred_[j].count;
+      }
     }
     for (std::size_t j = 0; j < deferred_.size(); ++j) {
       for (const std::uint32_t v : st_.candidates[j]) st_.slot_at[v] = -1;
@@ -199,6 +274,11 @@ class Search {
   // The thread's state, looked up once: every use of a thread_local with a
   // destructor goes through its initialisation check.
   Search_state& st_;
+  std::uint32_t* map_;
+  std::vector<std::vector<std::uint32_t>>* all_ = nullptr;
+  std::size_t limit_ = 0;
+  std::size_t base_ = 0;  // image positions before the first step: given nodes
+  const std::uint32_t* given_nodes_ = nullptr;
 };
 
 // Whether swapping u and w maps the pattern's links onto its links (with the
@@ -220,6 +300,24 @@ bool swap_is_automorphism(const Flat_graph& p, std::uint32_t u, std::uint32_t w)
     }
   }
   return true;
+}
+
+// The links of pattern node `v` to nodes whose step (`step_of`, -1 for none)
+// is before `limit`.
+std::vector<Match_plan::Link_check> links_before(const Flat_graph& p, const std::vector<std::int64_t>& step_of,
+                                                 std::uint32_t v, std::int64_t limit) {
+  std::vector<Match_plan::Link_check> links;
+  for (std::uint32_t e = p.out_at[v]; e < p.out_at[v + 1]; ++e) {
+    const std::int64_t s = step_of[p.out[e].node];
+    if (s >= 0 && s < limit) links.push_back({static_cast<std::uint32_t>(s), true, p.out[e].labels_at, p.out[e].label_count});
+  }
+  if (p.directed) {
+    for (std::uint32_t e = p.in_at[v]; e < p.in_at[v + 1]; ++e) {
+      const std::int64_t s = step_of[p.in[e].node];
+      if (s >= 0 && s < limit) links.push_back({static_cast<std::uint32_t>(s), false, p.in[e].labels_at, p.in[e].label_count});
+    }
+  }
+  return links;
 }
 
 }  // namespace
@@ -334,21 +432,7 @@ void Match_plan::build(const Flat_graph& pattern, const std::vector<std::size_t>
   std::vector<std::int64_t> step_of(n, -1);
   for (std::size_t k = 0; k < order.size(); ++k) step_of[order[k]] = static_cast<std::int64_t>(k);
 
-  // The links of `v` to nodes whose step is before `limit`.
-  const auto links_of = [&](std::uint32_t v, std::int64_t limit) {
-    std::vector<Link_check> links;
-    for (std::uint32_t e = p.out_at[v]; e < p.out_at[v + 1]; ++e) {
-      const std::int64_t s = step_of[p.out[e].node];
-      if (s >= 0 && s < limit) links.push_back({static_cast<std::uint32_t>(s), true, p.out[e].labels_at, p.out[e].label_count});
-    }
-    if (p.directed) {
-      for (std::uint32_t e = p.in_at[v]; e < p.in_at[v + 1]; ++e) {
-        const std::int64_t s = step_of[p.in[e].node];
-        if (s >= 0 && s < limit) links.push_back({static_cast<std::uint32_t>(s), false, p.in[e].labels_at, p.in[e].label_count});
-      }
-    }
-    return links;
-  };
+  const auto links_of = [&](std::uint32_t v, std::int64_t limit) { return links_before(p, step_of, v, limit); };
   std::map<std::uint32_t, int> last_of_class;
   for (std::size_t k = 0; k < order.size(); ++k) {
     Step step;
@@ -387,9 +471,10 @@ void Match_plan::build(const Flat_graph& pattern, const std::vector<std::size_t>
     }
     const auto [at, added] = group_of.emplace(std::move(key), deferred_.size());
     if (added) {
-      deferred_.push_back({v, 1, std::move(links)});
+      deferred_.push_back({v, 1, std::move(links), {v}});
     } else {
       ++deferred_[at->second].count;
+      deferred_[at->second].members.push_back(v);
     }
   }
   (void)parts;
@@ -402,17 +487,138 @@ bool Match_plan::may_hold(const Flat_graph& graph) const {
   return missing == 0 && covers(graph.node_counts, pattern_.node_counts) && covers(graph.link_counts, pattern_.link_counts);
 }
 
-Containment Match_plan::find(const Flat_graph& graph, std::uint64_t budget) const {
+Containment Match_plan::find(const Flat_graph& graph, std::uint64_t budget, std::uint32_t* map) const {
   if (pattern_.size() == 0) return Containment::present;
   Search_state& s = state;
   s.fit(graph.size(), steps_.size(), deferred_.size());
   s.steps = 0;
   s.budget = budget;
   s.out_of_budget = false;
-  Search search(pattern_, steps_, deferred_, graph);
+  Search search(pattern_, steps_, deferred_, graph, map);
   const bool found = search.extend(0);
   if (found) return Containment::present;
   return s.out_of_budget ? Containment::undetermined : Containment::absent;
+}
+
+namespace {
+
+// The steps of `p` with the nodes `first` first, in that order, then every
+// other node by the most links to nodes placed (ties: `rank`, lower first);
+// no twin order, nothing deferred.
+std::vector<Match_plan::Step> steps_from(const Flat_graph& p, const std::vector<std::uint32_t>& first,
+                                         const std::vector<std::size_t>& rank) {
+  const auto n = static_cast<std::uint32_t>(p.size());
+  std::vector<std::int64_t> step_of(n, -1);
+  std::vector<std::uint32_t> order;
+  order.reserve(n);
+  std::vector<std::size_t> links_to_placed(n, 0);
+  const auto place = [&](std::uint32_t v) {
+    step_of[v] = static_cast<std::int64_t>(order.size());
+    order.push_back(v);
+    for (std::uint32_t e = p.out_at[v]; e < p.out_at[v + 1]; ++e) ++links_to_placed[p.out[e].node];
+    if (p.directed) {
+      for (std::uint32_t e = p.in_at[v]; e < p.in_at[v + 1]; ++e) ++links_to_placed[p.in[e].node];
+    }
+  };
+  for (const std::uint32_t v : first) place(v);
+  while (order.size() < n) {
+    std::uint32_t best = n;
+    for (std::uint32_t v = 0; v < n; ++v) {
+      if (step_of[v] >= 0) continue;
+      if (best == n || links_to_placed[v] > links_to_placed[best] ||
+          (links_to_placed[v] == links_to_placed[best] && rank[v] < rank[best])) {
+        best = v;
+      }
+    }
+    place(best);
+  }
+  std::vector<Match_plan::Step> steps;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    Match_plan::Step step;
+    step.node = order[k];
+    step.links = links_before(p, step_of, order[k], static_cast<std::int64_t>(k));
+    steps.push_back(std::move(step));
+  }
+  return steps;
+}
+
+// Where each node comes in `plan` (rarer labels earlier).
+std::vector<std::size_t> plan_rank(const Match_plan& plan) {
+  std::vector<std::size_t> rank(plan.size(), plan.size());
+  std::size_t next = 0;
+  for (const Match_plan::Step& step : plan.steps()) rank[step.node] = next++;
+  for (const Match_plan::Deferred_group& group : plan.deferred()) {
+    for (const std::uint32_t v : group.members) rank[v] = next++;
+  }
+  return rank;
+}
+
+bool same_labels(const Flat_graph& a, const Neighbour& x, const Flat_graph& b, const Neighbour& y) {
+  return x.label_count == y.label_count &&
+         std::equal(a.link_labels.begin() + x.labels_at, a.link_labels.begin() + x.labels_at + x.label_count,
+                    b.link_labels.begin() + y.labels_at);
+}
+
+}  // namespace
+
+Extension_plan::Extension_plan(const Match_plan& plan, const Match_plan& smaller,
+                               const std::vector<std::vector<std::uint32_t>>& embeddings) {
+  const Flat_graph& p = plan.pattern();
+  const Flat_graph& q = smaller.pattern();
+  given_ = static_cast<std::uint32_t>(q.size());
+  const std::vector<std::size_t> rank = plan_rank(plan);
+  for (const std::vector<std::uint32_t>& embedding : embeddings) {
+    std::vector<Match_plan::Step> steps = steps_from(p, embedding, rank);
+    Way way;
+    way.given = embedding;
+    // A link between given nodes needs a check only when the smaller
+    // pattern lacks it or has it with other labels (the witness keeps its own).
+    for (std::uint32_t k = 0; k < given_; ++k) {
+      for (const Match_plan::Link_check& check : steps[k].links) {
+        const std::uint32_t j = check.step;  // a given node: node j of the smaller pattern
+        const std::uint32_t from = check.leaving || !q.directed ? k : j;
+        const std::uint32_t to = from == k ? j : k;
+        const Neighbour* mine = q.find_out(from, to);
+        const Neighbour* theirs = p.find_out(embedding[from], embedding[to]);
+        if (mine == nullptr || theirs == nullptr || !same_labels(q, *mine, p, *theirs)) way.checks.emplace_back(k, check);
+      }
+    }
+    way.steps.assign(std::make_move_iterator(steps.begin() + given_), std::make_move_iterator(steps.end()));
+    ways_.push_back(std::move(way));
+  }
+}
+
+std::vector<std::vector<std::uint32_t>> Extension_plan::embeddings(const Match_plan& smaller, const Flat_graph& larger,
+                                                                   std::size_t limit, std::uint64_t cap) {
+  static const std::vector<Match_plan::Deferred_group> none;
+  std::vector<std::vector<std::uint32_t>> found;
+  if (smaller.size() == 0 || limit == 0) return found;
+  const std::vector<Match_plan::Step> steps = steps_from(smaller.pattern(), {}, plan_rank(smaller));
+  Search_state& s = state;
+  s.fit(larger.size(), steps.size(), 0);
+  s.steps = 0;
+  s.budget = cap;
+  s.out_of_budget = false;
+  Search search(smaller.pattern(), steps, none, larger, nullptr);
+  search.collect(&found, limit);
+  search.extend(0);
+  return found;
+}
+
+bool Extension_plan::extend(const Match_plan& plan, const Flat_graph& graph, const std::uint32_t* witness,
+                            std::uint64_t cap, std::uint32_t* map) const {
+  static const std::vector<Match_plan::Deferred_group> none;
+  Search_state& s = state;
+  s.fit(graph.size(), plan.size(), 0);
+  s.steps = 0;
+  s.budget = cap;  // for all the ways together
+  s.out_of_budget = false;
+  for (const Way& way : ways_) {
+    Search search(plan.pattern(), way.steps, none, graph, map);
+    if (search.extend_from(witness, way.given.data(), given_, way.checks)) return true;
+    if (s.out_of_budget) return false;
+  }
+  return false;
 }
 
 }  // namespace murex::report

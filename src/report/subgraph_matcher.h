@@ -25,8 +25,15 @@
 //
 // A budget bounds the steps (candidates looked at) one graph may take; when
 // it runs out, the answer is `undetermined`, never a guess.
+//
+// An Extension_plan finds a pattern from a map of a smaller pattern that it
+// holds (a witness): the smaller pattern's nodes keep their images, and only
+// the others are searched. It may miss a map that the full search would find
+// (another map of the smaller pattern might extend where this one does not),
+// so it can only say `present`; the caller falls back on Match_plan::find.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "report/flat_graph.h"
@@ -50,8 +57,9 @@ class Match_plan {
   // Whether the pattern could be in `graph` by its index alone.
   bool may_hold(const Flat_graph& graph) const;
 
-  // `budget` 0: no budget.
-  Containment find(const Flat_graph& graph, std::uint64_t budget) const;
+  // `budget` 0: no budget. When the answer is `present` and `map` is given,
+  // map[v] is the graph node of pattern node v (size() entries).
+  Containment find(const Flat_graph& graph, std::uint64_t budget, std::uint32_t* map = nullptr) const;
 
   std::size_t size() const { return pattern_.size(); }
   const Flat_graph& pattern() const { return pattern_; }
@@ -71,7 +79,11 @@ class Match_plan {
     std::uint32_t node = 0;  // one of the group's nodes (all alike)
     std::uint32_t count = 0;
     std::vector<Link_check> links;  // to core steps
+    std::vector<std::uint32_t> members;  // every node of the group (count of them)
   };
+
+  const std::vector<Step>& steps() const { return steps_; }
+  const std::vector<Deferred_group>& deferred() const { return deferred_; }
 
  private:
   void build(const Flat_graph& pattern, const std::vector<std::size_t>& frequency);
@@ -79,6 +91,44 @@ class Match_plan {
   Flat_graph pattern_;
   std::vector<Step> steps_;
   std::vector<Deferred_group> deferred_;
+};
+
+class Extension_plan {
+ public:
+  Extension_plan() = default;
+  // Extends maps of `smaller` to maps of `plan`'s pattern, trying each of
+  // `embeddings` in turn: embedding[b] is the node of the pattern that node b
+  // of the smaller pattern stands for (an injective map that keeps labels
+  // and links, found by embeddings()).
+  Extension_plan(const Match_plan& plan, const Match_plan& smaller,
+                 const std::vector<std::vector<std::uint32_t>>& embeddings);
+
+  // Up to `limit` maps of `smaller`'s pattern into `larger` (every map, not
+  // one per symmetry: a pattern extends from one and not from another),
+  // trying at most `cap` candidates in all.
+  static std::vector<std::vector<std::uint32_t>> embeddings(const Match_plan& smaller, const Flat_graph& larger,
+                                                            std::size_t limit, std::uint64_t cap);
+
+  bool empty() const { return ways_.empty(); }
+
+  // Whether the smaller pattern's map `witness` (its graph node by its node)
+  // extends to a map of the pattern in `graph`, trying at most `cap`
+  // candidates in all the ways; when it does, the map is written to `map`
+  // (when given) as by Match_plan::find.
+  bool extend(const Match_plan& plan, const Flat_graph& graph, const std::uint32_t* witness, std::uint64_t cap,
+              std::uint32_t* map) const;
+
+ private:
+  // Per embedding: the smaller pattern's nodes first (their images given,
+  // the links among them that the smaller pattern does not vouch for
+  // checked), then every other node of the pattern, searched.
+  struct Way {
+    std::vector<std::uint32_t> given;  // the embedding
+    std::vector<std::pair<std::uint32_t, Match_plan::Link_check>> checks;  // (given position, link to an earlier one)
+    std::vector<Match_plan::Step> steps;  // the other nodes; their links name positions (given ones first)
+  };
+  std::vector<Way> ways_;
+  std::uint32_t given_ = 0;
 };
 
 }  // namespace murex::report
