@@ -114,13 +114,6 @@ struct Level {
   Occurrences occurrences;
   std::vector<Child> pending;
   std::size_t next = 0;
-  // The extensions of `pattern` (keys up to its automorphisms) that were
-  // promising when it was expanded, or left undetermined: any other
-  // extension e makes a pattern that can lead nowhere, and so does e on
-  // every child of `pattern` (a child's extension by e holds the
-  // pattern's extension by e, so it is held by no more graphs and its
-  // bound is no higher, while the k-th best only improves).
-  std::vector<std::uint64_t> alive;
 };
 
 struct Slot {
@@ -202,32 +195,19 @@ class Dense_index {
     if (active_ && cells_.size() < total) cells_.resize(total, none);
   }
   bool active() const { return active_; }
-  std::uint32_t& cell(std::uint64_t key) { return cells_[index(key)]; }
-  // The cell of `key` (below size()).
-  std::size_t index(std::uint64_t key) const {
+  std::uint32_t& cell(std::uint64_t key) {
     const std::uint32_t i = position_of(key);
     const std::uint32_t link = link_of(key);
     switch (kind_of(key)) {
       case Kind::grow:
-        return ((std::size_t{i} * 2 + way_of(key)) * node_labels_ + middle_of(key)) * link_labels_ + link;
+        return cells_[((std::size_t{i} * 2 + way_of(key)) * node_labels_ + middle_of(key)) * link_labels_ + link];
       case Kind::close:
-        return close_at_ + (std::size_t{i} * n_ + middle_of(key)) * link_labels_ + link;
+        return cells_[close_at_ + (std::size_t{i} * n_ + middle_of(key)) * link_labels_ + link];
       case Kind::self:
         break;
     }
-    return self_at_ + std::size_t{i} * link_labels_ + link;
+    return cells_[self_at_ + std::size_t{i} * link_labels_ + link];
   }
-  // The cells of the keys met at position i, by kind: grow keys, close keys
-  // (i, j) for every j, self keys.
-  std::size_t grow_begin(std::uint32_t i) const { return std::size_t{i} * 2 * node_labels_ * link_labels_; }
-  std::size_t grow_end(std::uint32_t i) const { return grow_begin(i + 1); }
-  std::size_t close_begin(std::uint32_t i) const { return close_at_ + std::size_t{i} * n_ * link_labels_; }
-  std::size_t close_end(std::uint32_t i) const { return close_begin(i + 1); }
-  std::size_t self_begin(std::uint32_t i) const { return self_at_ + std::size_t{i} * link_labels_; }
-  std::size_t self_end(std::uint32_t i) const { return self_begin(i + 1); }
-  std::size_t size() const { return self_at_ + std::size_t{n_} * link_labels_; }
-  std::uint32_t node_labels() const { return node_labels_; }
-  std::uint32_t link_labels() const { return link_labels_; }
 
  private:
   std::vector<std::uint32_t> cells_;
@@ -289,7 +269,7 @@ class Search {
       deeper.pattern = std::move(child.pattern);
       deeper.occurrences = std::move(child.occurrences);
       child = Child{};
-      deeper.pending = expand(deeper.pattern, deeper.occurrences, level, deeper.alive);
+      deeper.pending = expand(deeper.pattern, deeper.occurrences);
       ++result_.expanded;
       levels.push_back(std::move(deeper));
     }
@@ -493,92 +473,16 @@ class Search {
     occ = std::move(kept);
   }
 
-  // Marks the extensions of `pattern` (a child of the parent level's
-  // pattern) worth counting, in `allowed_` (cells of dense_, configured for
-  // the pattern): those at the parent's positions whose key up to the
-  // parent's automorphisms was alive there, and every one that involves
-  // the pattern's new node (when it has one). `scan_` tells which
-  // positions can show an allowed extension other than a link to the new
-  // node. False when nothing is filtered (a root, or no direct table).
-  bool restrict_to_alive(const Refine_pattern& pattern, const Level& parent) {
-    const auto n = static_cast<std::uint32_t>(pattern.nodes.size());
-    const auto nq = static_cast<std::uint32_t>(parent.pattern.nodes.size());
-    if (nq == 0 || !dense_.active()) return false;
-    const Pattern_symmetry& symmetry = parent.occurrences.symmetry;
-    const bool unordered = !db_.directed();
-    allowed_.assign(dense_.size(), 0);
-    for (const std::uint64_t key : parent.alive) {
-      const std::uint32_t i = position_of(key);
-      for (std::size_t s = 0; s < symmetry.size(); ++s) {
-        const std::vector<std::uint32_t>& perm = symmetry.perm(s);
-        switch (kind_of(key)) {
-          case Kind::grow:
-            allowed_[dense_.index(grow_key(perm[i], middle_of(key), link_of(key), way_of(key)))] = 1;
-            break;
-          case Kind::close: {
-            std::uint32_t a = perm[i];
-            std::uint32_t b = perm[middle_of(key)];
-            if (unordered && a > b) std::swap(a, b);
-            allowed_[dense_.index(close_key(a, b, link_of(key)))] = 1;
-            break;
-          }
-          case Kind::self:
-            allowed_[dense_.index(self_key(perm[i], link_of(key)))] = 1;
-            break;
-        }
-      }
-    }
-    scan_.assign(n, 0);
-    for (std::uint32_t i = 0; i < n; ++i) {
-      const auto any = [&](std::size_t from, std::size_t to) {
-        return std::find(allowed_.begin() + static_cast<std::ptrdiff_t>(from),
-                         allowed_.begin() + static_cast<std::ptrdiff_t>(to), 1) !=
-               allowed_.begin() + static_cast<std::ptrdiff_t>(to);
-      };
-      scan_[i] = any(dense_.grow_begin(i), dense_.grow_end(i)) || any(dense_.close_begin(i), dense_.close_end(i)) ||
-                 any(dense_.self_begin(i), dense_.self_end(i));
-    }
-    fresh_ = none;
-    if (n > nq) {  // the new node: everything it takes part in
-      fresh_ = n - 1;
-      scan_[fresh_] = 1;
-      std::fill(allowed_.begin() + static_cast<std::ptrdiff_t>(dense_.grow_begin(fresh_)),
-                allowed_.begin() + static_cast<std::ptrdiff_t>(dense_.grow_end(fresh_)), 1);
-      std::fill(allowed_.begin() + static_cast<std::ptrdiff_t>(dense_.self_begin(fresh_)),
-                allowed_.begin() + static_cast<std::ptrdiff_t>(dense_.self_end(fresh_)), 1);
-      for (std::uint32_t j = 0; j < n; ++j) {
-        for (std::uint32_t link = 0; link < dense_.link_labels(); ++link) {
-          allowed_[dense_.index(close_key(j, fresh_, link))] = 1;
-          allowed_[dense_.index(close_key(fresh_, j, link))] = 1;
-        }
-      }
-    }
-    touched_.assign(n, 0);
-    return true;
-  }
-
   // Appends to `keys` every one-link extension the map `image` of a pattern
   // (with link table `table`) has in the data, in a tight loop of its own:
-  // the keys are counted afterwards, per graph. When `filtered`, only the
-  // extensions allowed by restrict_to_alive(), in the same order: a
-  // position is scanned when it can show one (scan_), or when its node is
-  // linked to the new node's.
+  // the keys are counted afterwards, per graph.
   void extensions(const std::uint32_t* image, std::uint32_t n, const Link_table& table,
-                  std::vector<std::uint64_t>& keys, bool filtered = false) {
+                  std::vector<std::uint64_t>& keys) {
     const bool directed = db_.directed();
     const bool grows = n + 1 < node_limit;
     std::uint32_t* const position = position_of_.data();
     for (std::uint32_t i = 0; i < n; ++i) position[image[i]] = i;
-    if (filtered && fresh_ != none) {
-      const std::uint32_t x = image[fresh_];
-      for (const Adjacent* a = db_.adjacent_begin(x); a != db_.adjacent_end(x); ++a) {
-        const std::uint32_t j = position[a->node];
-        if (j != none) touched_[j] = 1;
-      }
-    }
     for (std::uint32_t i = 0; i < n; ++i) {
-      if (filtered && scan_[i] == 0 && touched_[i] == 0) continue;
-      const std::size_t first = keys.size();
       const std::uint32_t x = image[i];
       const Adjacent* const end = db_.adjacent_end(x);
       // Each link of the pattern at i takes a link of x of its own (another
@@ -596,16 +500,8 @@ class Search {
       if (table.at(i, i) == 0) {
         for (const std::uint32_t* s = db_.self_begin(x); s != db_.self_end(x); ++s) keys.push_back(self_key(i, *s));
       }
-      if (filtered) {  // keep the allowed keys of this position, in order
-        std::size_t to = first;
-        for (std::size_t from = first; from < keys.size(); ++from) {
-          if (allowed_[dense_.index(keys[from])] != 0) keys[to++] = keys[from];
-        }
-        keys.resize(to);
-      }
     }
     for (std::uint32_t i = 0; i < n; ++i) position[image[i]] = none;
-    if (filtered && fresh_ != none) std::fill(touched_.begin(), touched_.end(), 0);
   }
 
   // Every extension that could be held in graph g, found from its labels
@@ -666,8 +562,7 @@ class Search {
   // The admitted extensions of a pattern, best bound first. Each extension
   // is counted up to the pattern's automorphisms (its maps are one per
   // class, canonical() above).
-  std::vector<Child> expand(const Refine_pattern& pattern, const Occurrences& occ, const Level& parent,
-                            std::vector<std::uint64_t>& alive) {
+  std::vector<Child> expand(const Refine_pattern& pattern, const Occurrences& occ) {
     const auto n = static_cast<std::uint32_t>(pattern.nodes.size());
     const Pattern_symmetry& symmetry = occ.symmetry;
     const Link_table table(pattern, db_.directed());
@@ -706,12 +601,11 @@ class Search {
       }
       return slots_[at];
     };
-    const bool filtered = restrict_to_alive(pattern, parent);
     for (std::size_t k = 0; k < occ.graphs.size(); ++k) {
       const std::uint32_t g = occ.graphs[k];
       keys_met_.clear();
       for (std::uint32_t m = occ.begin[k]; m < occ.begin[k + 1]; ++m) {
-        extensions(occ.nodes.data() + std::size_t{m} * n, n, table, keys_met_, filtered);
+        extensions(occ.nodes.data() + std::size_t{m} * n, n, table, keys_met_);
       }
       canonicalize(keys_met_, symmetry);
       for (const std::uint64_t key : keys_met_) {
@@ -803,16 +697,11 @@ class Search {
       for (std::uint32_t k = 0; k < used_slots_; ++k) dense_.cell(slots_[k].key) = none;
     }
     std::vector<Child> children;
-    alive.clear();
     for (std::uint32_t k = 0; k < used_slots_; ++k) {
       Slot& s = slots_[k];
-      if (s.undetermined) {
-        alive.push_back(s.key);
-        continue;
-      }
+      if (s.undetermined) continue;
       Child child;
       if (!promising(child, s.listed, s.unlisted)) continue;
-      alive.push_back(s.key);
       child.key = s.key;
       child.pattern = extended(pattern, s.key);
       if (!first_met(child, s.listed, s.unlisted)) continue;
@@ -980,10 +869,6 @@ class Search {
   std::uint32_t used_slots_ = 0;
   std::vector<std::uint32_t> counts_;
   std::vector<std::uint32_t> permuted_;
-  std::vector<char> allowed_;  // per cell of dense_: the extension is counted (restrict_to_alive)
-  std::vector<char> scan_;     // per position: it can show an allowed extension
-  std::vector<char> touched_;  // per position: its node is linked to the new node's (one map)
-  std::uint32_t fresh_ = none;  // the pattern's new node, or none
   std::vector<std::uint32_t> degree_;  // per position of the pattern expanded, its links to other positions  // a listed map composed with an automorphism
   // Per data node, its position in the map being extended (none elsewhere).
   std::vector<std::uint32_t> position_of_;
