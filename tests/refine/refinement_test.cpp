@@ -551,5 +551,74 @@ TEST(Refinement_budget, undetermined_matches_are_never_guessed) {
   }
 }
 
+
+// Shapes where one pattern grows from many parents (every path of a ring
+// from either end, every star from any of its leaves, every chain from
+// each of its sub-chains): every connected pattern is met, counted and
+// reported exactly once.
+Input_graph ring(std::uint32_t n) {
+  Input_graph g{std::vector<std::uint32_t>(n, 0), {}};
+  for (std::uint32_t v = 0; v < n; ++v) g.links.push_back({v, (v + 1) % n, 0});
+  return g;
+}
+Input_graph star(std::uint32_t leaves) {
+  Input_graph g{std::vector<std::uint32_t>(leaves + 1, 0), {}};
+  for (std::uint32_t v = 1; v <= leaves; ++v) g.links.push_back({0, v, 0});
+  return g;
+}
+Input_graph chain(std::uint32_t n) {
+  Input_graph g{std::vector<std::uint32_t>(n, 0), {}};
+  for (std::uint32_t v = 0; v + 1 < n; ++v) g.links.push_back({v, v + 1, 0});
+  return g;
+}
+
+TEST(Refinement_shapes, symmetric_shapes_give_every_pattern_once) {
+  Input_graph tailed = ring(5);  // a ring of five with a tail of two
+  tailed.nodes.push_back(0);
+  tailed.nodes.push_back(0);
+  tailed.links.push_back({0, 5, 0});
+  tailed.links.push_back({5, 6, 0});
+  const Classes classes{{ring(6), star(5)}, {chain(7), tailed}};
+  const auto f = make_good_pair_function("frequency");
+  for (const bool directed : {false, true}) {
+    const Refine_database db(classes, directed);
+    const auto all = every_pattern(classes, directed);
+    const auto totals = class_sizes(classes);
+    const std::string what = directed ? "directed" : "undirected";
+    Refine_options options;
+    options.prune = false;
+    options.top = all.size() + 5;
+    const Refine_result every = refine(db, {}, *f, options);
+    EXPECT_TRUE(every.proven) << what;
+    EXPECT_EQ(every.top.size(), all.size()) << what;
+    EXPECT_EQ(every.distinct, all.size()) << what << ": a pattern met twice or never";
+    EXPECT_EQ(every.expanded, all.size()) << what << ": a pattern expanded twice or never";
+    expect_matches(every, all, *f, totals, 1, options.top, directed, what + " unpruned");
+    options.prune = true;
+    options.top = 5;
+    expect_matches(refine(db, {}, *f, options), all, *f, totals, 1, 5, directed, what + " pruned");
+  }
+}
+
+// A chain of 60 identical nodes holds 59 patterns (its paths): each is
+// expanded once, with one map per place and symmetry class, whatever the
+// depth.
+TEST(Refinement_shapes, deep_chains_expand_each_path_once) {
+  const Classes classes{{chain(60)}, {chain(30)}};
+  const auto f = make_good_pair_function("frequency");
+  for (const bool directed : {false, true}) {
+    const Refine_database db(classes, directed);
+    Refine_options options;
+    options.prune = false;
+    options.top = 3;
+    const Refine_result result = refine(db, {}, *f, options);
+    EXPECT_TRUE(result.proven);
+    EXPECT_EQ(result.distinct, 59u);
+    EXPECT_EQ(result.expanded, 59u);
+    ASSERT_EQ(result.top.size(), 3u);
+    for (const Refined_pattern& p : result.top) EXPECT_EQ(p.pattern.links.size() + 1, p.pattern.nodes.size());
+  }
+}
+
 }  // namespace
 }  // namespace murex::refine
