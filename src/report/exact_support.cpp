@@ -320,6 +320,18 @@ std::vector<Exact_sets> Pattern_matcher::match(const std::vector<std::vector<Fla
                                        [&](const Graph_sets& each) { return each.size() != classes.size(); }))) {
     throw std::invalid_argument("the known graph sets are not one per pattern and class");
   }
+  // A graph that holds a pattern holds each of its bounds (sub-patterns the
+  // plans proved it holds): the known sets are passed down to them, largest
+  // patterns first, so that the bounds of bounds get them too.
+  std::vector<Graph_sets> passed_down;
+  if (known != nullptr) {
+    passed_down = *known;
+    for (std::size_t k = m.by_size.size(); k-- > 0;) {
+      const std::size_t p = m.by_size[k];
+      for (const std::size_t b : m.bounds[p]) passed_down[b] = together(passed_down[b], passed_down[p]);
+    }
+    known = &passed_down;
+  }
   std::vector<Exact_sets> sets(m.plans.size());
   // Per pattern, while a larger one may start from them: its maps in the
   // graphs holding it.

@@ -346,8 +346,10 @@ TEST(Exact_support, ABudgetLeavesAnswersUndeterminedNeverWrong) {
 // own) are taken as holding it without a match; the others are matched as
 // ever. Known sets that are true leave every answer as it is; a graph
 // wrongly named as known is taken all the same (so it is never matched),
-// and a larger pattern bounded by that one still gets only its true graphs
-// among the rest; under a budget a known graph is held, never undetermined.
+// and is passed down only to the pattern's sub-patterns (a graph holding a
+// pattern holds them): every graph held beyond the truth is one that some
+// pattern's known set names; under a budget a known graph is held, never
+// undetermined.
 TEST(Exact_support, KnownGraphsAreTakenWithoutAMatch) {
   std::mt19937 random(31337);
   for (const bool directed : {true, false}) {
@@ -380,6 +382,7 @@ TEST(Exact_support, KnownGraphsAreTakenWithoutAMatch) {
       }
     }
     ASSERT_GT(wrongly_known, 20u);
+    std::size_t passed_down = 0;  // wrong graphs held by a pattern that was not told them
     for (const unsigned threads : {1u, 3u}) {
       const std::vector<Exact_sets> trusted = matcher.containing_all(patterns, threads, [](std::size_t) {}, 0, &known);
       const std::vector<Exact_sets> misled = matcher.containing_all(patterns, threads, [](std::size_t) {}, 0, &wrong);
@@ -389,10 +392,20 @@ TEST(Exact_support, KnownGraphsAreTakenWithoutAMatch) {
           std::vector<std::int64_t> expected;
           std::set_union(exact[p].holding[c].begin(), exact[p].holding[c].end(), wrong[p][c].begin(),
                          wrong[p][c].end(), std::back_inserter(expected));
-          EXPECT_EQ(misled[p].holding[c], expected) << "pattern " << p << ", class " << c;
+          const auto& held = misled[p].holding[c];
+          EXPECT_TRUE(std::includes(held.begin(), held.end(), expected.begin(), expected.end()))
+              << "pattern " << p << ", class " << c;
+          for (const std::int64_t g : held) {
+            if (std::binary_search(expected.begin(), expected.end(), g)) continue;
+            ++passed_down;
+            EXPECT_TRUE(std::any_of(wrong.begin(), wrong.end(), [&](const Graph_sets& listed) {
+              return std::binary_search(listed[c].begin(), listed[c].end(), g);
+            })) << "pattern " << p << ", class " << c << ", graph " << g;
+          }
         }
       }
     }
+    EXPECT_GT(passed_down, 0u);
     std::size_t undetermined = 0;
     const std::vector<Exact_sets> bounded = matcher.containing_all(patterns, 2, [](std::size_t) {}, 3, &known);
     for (std::size_t p = 0; p < patterns.size(); ++p) {
