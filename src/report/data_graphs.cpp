@@ -39,21 +39,29 @@ bool Data_graph_reader::next(Labelled_graph& graph) {
     }
     ended_ = false;
     // A line of blanks only has no tokens: a node with an empty label, as murex reads it.
-    const std::vector<std::string> tokens = blank_separated(line);
+    // The tokens are views into the line, taken one at a time.
+    const std::string_view text(line);
+    std::size_t at = 0;
+    const auto next_token = [&]() -> std::string_view {
+      while (at < text.size() && is_blank(text[at])) ++at;
+      const std::size_t start = at;
+      while (at < text.size() && !is_blank(text[at])) ++at;
+      return text.substr(start, at - start);
+    };
     const auto node = static_cast<std::uint32_t>(current_.nodes.size());
-    current_.nodes.push_back(tokens.size() > 1 ? tokens[1] : std::string());
-    for (std::size_t t = 2; t < tokens.size(); ++t) {
-      const std::string& token = tokens[t];
+    next_token();  // the node's number, not read
+    current_.nodes.emplace_back(next_token());
+    for (std::string_view token = next_token(); !token.empty(); token = next_token()) {
       const std::size_t open = token.find('(');
-      const std::size_t close = open == std::string::npos ? std::string::npos : token.find(')', open + 1);
+      const std::size_t close = open == std::string_view::npos ? std::string_view::npos : token.find(')', open + 1);
       // The target as murex reads it: an optional sign, then the leading
       // digits. murex ends the run at a target below 1, so a minus here is a
       // damaged link, not a node number.
-      const Leading_integer target = leading_integer(std::string_view(token).substr(0, open));
-      if (close == std::string::npos || close == open + 1 || target.digits == 0 || target.negative) {
-        throw Report_error(file_, line_number_, "cannot read the link \"" + token + "\"");
+      const Leading_integer target = leading_integer(token.substr(0, open));
+      if (close == std::string_view::npos || close == open + 1 || target.digits == 0 || target.negative) {
+        throw Report_error(file_, line_number_, "cannot read the link \"" + std::string(token) + "\"");
       }
-      pending_.push_back({node, target.value, token.substr(open + 1, close - open - 1), line_number_});
+      pending_.push_back({node, target.value, std::string(token.substr(open + 1, close - open - 1)), line_number_});
     }
   }
   if (in_.bad()) throw Report_error(file_, "cannot be read");

@@ -36,14 +36,12 @@ void Early_outputs::start(const Report& report) {
     std::error_code error;
     fs::create_directory(folder, error);
     if (error) throw Report_error(output_->destination("patterns").string(), "cannot be made: " + error.message());
-    std::vector<std::string> dots(report.patterns.size());
-    for (std::size_t p = 0; p < report.patterns.size(); ++p) {
-      const Pattern& pattern = report.patterns[p];
+    for (const Pattern& pattern : report.patterns) {
       if (pattern.smarts) continue;
-      dots[p] = pattern_dot(pattern, report.directed);
-      output_->write("patterns/pattern_" + std::to_string(pattern.index) + ".dot", dots[p]);
+      output_->write("patterns/pattern_" + std::to_string(pattern.index) + ".dot",
+                     pattern_dot(pattern, report.directed));
     }
-    dots_ = std::move(dots);
+    dots_written_ = report.patterns.size();
   });
 }
 

@@ -43,9 +43,11 @@ class Early_outputs {
   Staged_output* output() { return output_.get(); }
   // Whether occurrences_search.csv is written (after `check`).
   bool search_table_written() const { return started_ && search_table_; }
-  // The DOT text of the first patterns (by position in the report; "" for a
-  // chemistry pattern, which gets none), their files written (after `check`).
-  const std::vector<std::string>& dots() const { return dots_; }
+  // How many patterns (the first ones, by position in the report) have
+  // their DOT file written (chemistry patterns get none), after `check`.
+  // The texts are not kept: thousands of them cost more memory, grown a
+  // page at a time, than making the few drawn ones again.
+  std::size_t dots_written() const { return dots_written_; }
 
  private:
   std::filesystem::path out_dir_;
@@ -53,7 +55,7 @@ class Early_outputs {
   bool search_table_;
   bool drawings_;
   bool started_ = false;
-  std::vector<std::string> dots_;
+  std::size_t dots_written_ = 0;
   std::future<void> done_;
   std::exception_ptr failure_;
 };

@@ -1,18 +1,39 @@
 #include "report/good_pair_file.h"
 
 #include <cstdlib>
+#include <string_view>
 
 #include "report/report_error.h"
 #include "report/text_lines.h"
+#include "text/integers.h"
 
 namespace murex::report {
 namespace {
 
-bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+// The lines of `text` by the rule of split_lines (text_lines.h), as views
+// into it: a line ends at a line feed, and a carriage return just before
+// that line feed goes with it; a last line without a line feed is kept
+// whole, a carriage return at its end included.
+std::vector<std::string_view> line_views(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    std::size_t length = end - start;
+    if (length != 0 && text[end - 1] == '\r') --length;
+    lines.push_back(text.substr(start, length));
+    start = end + 1;
+  }
+  return lines;
+}
 
 class Good_pair_parser {
  public:
-  Good_pair_parser(const std::string& text, const std::string& file) : lines_(split_lines(text)), file_(file) {}
+  Good_pair_parser(const std::string& text, const std::string& file) : lines_(line_views(text)), file_(file) {}
 
   Good_pair_file parse() {
     Good_pair_file result;
@@ -31,14 +52,14 @@ class Good_pair_parser {
       if (at >= lines_.size()) fail(at, "the entry ends before its link code");
       entry.code = numbers(at, "link code");
       ++at;
-      while (at < lines_.size() && starts_with(lines_[at], "    ")) {
+      while (at < lines_.size() && lines_[at].starts_with("    ")) {
         entry.graphs.push_back(numbers(at, "graph numbers"));
         ++at;
       }
-      if (at >= lines_.size() || !starts_with(lines_[at], "evaluation= ")) {
+      if (at >= lines_.size() || !lines_[at].starts_with("evaluation= ")) {
         fail(at, "expected \"evaluation= \" after the graph number lines");
       }
-      entry.score_text = lines_[at].substr(12);
+      entry.score_text = std::string(lines_[at].substr(12));
       char* end = nullptr;
       entry.score = std::strtod(entry.score_text.c_str(), &end);
       if (entry.score_text.empty() || end != entry.score_text.c_str() + entry.score_text.size()) {
@@ -64,17 +85,23 @@ class Good_pair_parser {
 
   // The blank-separated whole numbers of line `index`.
   std::vector<std::int64_t> numbers(std::size_t index, const char* what) const {
+    const std::string_view line = lines_[index];
     std::vector<std::int64_t> values;
-    for (const std::string& field : split_fields(lines_[index], ' ')) {
-      if (field.empty()) continue;
-      long long value = 0;
-      if (!parse_integer(field, value)) fail(index, std::string("bad ") + what + " \"" + lines_[index] + "\"");
-      values.push_back(value);
+    std::size_t start = 0;
+    while (start <= line.size()) {
+      std::size_t end = line.find(' ', start);
+      if (end == std::string_view::npos) end = line.size();
+      if (end > start) {
+        const std::optional<std::int64_t> value = parse_integer(line.substr(start, end - start), Plus_sign::refused);
+        if (!value) fail(index, std::string("bad ") + what + " \"" + std::string(line) + "\"");
+        values.push_back(*value);
+      }
+      start = end + 1;
     }
     return values;
   }
 
-  std::vector<std::string> lines_;
+  std::vector<std::string_view> lines_;
   const std::string& file_;
 };
 

@@ -1,9 +1,10 @@
 #include "report/html_page.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <set>
-#include <sstream>
+#include <string>
 
 #include "report/class_table.h"
 #include "report/text_escape.h"
@@ -211,51 +212,82 @@ std::string score_attribute(double score) {
   return json_number(score);
 }
 
-// JSON text that may sit inside a <script> element: no '<' at all (it can
-// only occur inside strings, where \u003c reads the same).
-std::string script_safe(const std::string& json) {
-  std::string out;
-  out.reserve(json.size());
-  for (const char c : json) {
-    if (c == '<') {
-      out += "\\u003c";
-    } else {
-      out += c;
-    }
+// Writes JSON text so that it may sit inside a <script> element: every '<'
+// (it can only occur inside strings) as \u003c, which reads the same.
+void write_script_safe(std::ostream& out, const std::string& json) {
+  std::size_t start = 0;
+  for (std::size_t at = json.find('<'); at != std::string::npos; at = json.find('<', start)) {
+    out.write(json.data() + start, static_cast<std::streamsize>(at - start));
+    out << "\\u003c";
+    start = at + 1;
   }
-  return out;
+  out.write(json.data() + start, static_cast<std::streamsize>(json.size() - start));
 }
 
-void write_counts(std::ostream& out, const std::vector<Class_support>& sets) {
-  out << '[';
-  for (std::size_t c = 0; c < sets.size(); ++c) out << (c == 0 ? "" : ",") << sets[c].count;
-  out << ']';
+void append_size(std::string& out, std::size_t n) {
+  char buffer[24];
+  out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, n).ptr);
 }
 
-std::string pattern_json(const Pattern& pattern, const Pattern_drawing& drawing) {
-  std::ostringstream out;
-  out << "{\"index\":" << pattern.index << ",\"rank\":" << pattern.rank
-      << ",\"score\":" << json_string(score_attribute(pattern.score))
-      << ",\"scoreText\":" << json_string(pattern.score_text) << ",\"exactScore\":"
-      << json_string(pattern.exact_score_text.empty() ? std::string() : score_attribute(pattern.exact_score))
-      << ",\"exactScoreText\":" << json_string(pattern.exact_score_text)
-      << ",\"closed\":" << (pattern.closed ? "true" : "false")
-      << ",\"refined\":" << (pattern.refined ? "true" : "false") << ",\"nodes\":[";
-  for (std::size_t k = 0; k < pattern.nodes.size(); ++k) out << (k == 0 ? "" : ",") << json_string(pattern.nodes[k]);
-  out << "],\"links\":[";
+void append_counts(std::string& out, const std::vector<Class_support>& sets) {
+  out += '[';
+  for (std::size_t c = 0; c < sets.size(); ++c) {
+    if (c != 0) out += ',';
+    append_size(out, sets[c].count);
+  }
+  out += ']';
+}
+
+// The pattern's entry of the page's JSON block, appended to `out`.
+void append_pattern_json(std::string& out, const Pattern& pattern, const Pattern_drawing& drawing) {
+  out += "{\"index\":";
+  append_size(out, pattern.index);
+  out += ",\"rank\":";
+  append_size(out, pattern.rank);
+  out += ",\"score\":";
+  out += json_string(score_attribute(pattern.score));
+  out += ",\"scoreText\":";
+  out += json_string(pattern.score_text);
+  out += ",\"exactScore\":";
+  out += json_string(pattern.exact_score_text.empty() ? std::string() : score_attribute(pattern.exact_score));
+  out += ",\"exactScoreText\":";
+  out += json_string(pattern.exact_score_text);
+  out += ",\"closed\":";
+  out += pattern.closed ? "true" : "false";
+  out += ",\"refined\":";
+  out += pattern.refined ? "true" : "false";
+  out += ",\"nodes\":[";
+  for (std::size_t k = 0; k < pattern.nodes.size(); ++k) {
+    if (k != 0) out += ',';
+    out += json_string(pattern.nodes[k]);
+  }
+  out += "],\"links\":[";
   for (std::size_t k = 0; k < pattern.links.size(); ++k) {
     const Pattern_link& link = pattern.links[k];
-    out << (k == 0 ? "" : ",") << '[' << link.from << ',' << link.to << ',' << json_string(link.label) << ']';
+    out += k == 0 ? "[" : ",[";
+    append_size(out, link.from);
+    out += ',';
+    append_size(out, link.to);
+    out += ',';
+    out += json_string(link.label);
+    out += ']';
   }
-  out << "],\"smarts\":" << (pattern.smarts ? json_string(*pattern.smarts) : "null") << ",\"support\":";
-  write_counts(out, pattern.classes);
-  out << ",\"exact\":";
-  write_counts(out, pattern.exact);
+  out += "],\"smarts\":";
+  out += pattern.smarts ? json_string(*pattern.smarts) : "null";
+  out += ",\"support\":";
+  append_counts(out, pattern.classes);
+  out += ",\"exact\":";
+  append_counts(out, pattern.exact);
   // Graphs an --exact-budget left undetermined, only when there are any.
-  if (pattern.total_undetermined() != 0) out << ",\"undetermined\":" << pattern.total_undetermined();
-  out << ",\"drawn\":" << (drawing.drawn ? "true" : "false")
-      << ",\"dotFile\":" << json_string(drawing.dot_file) << "}";
-  return out.str();
+  if (pattern.total_undetermined() != 0) {
+    out += ",\"undetermined\":";
+    append_size(out, pattern.total_undetermined());
+  }
+  out += ",\"drawn\":";
+  out += drawing.drawn ? "true" : "false";
+  out += ",\"dotFile\":";
+  out += json_string(drawing.dot_file);
+  out += '}';
 }
 
 }  // namespace
@@ -365,18 +397,31 @@ void write_html_page(std::ostream& out, const Report& report, const std::vector<
     out << "</template>\n";
   }
 
-  std::ostringstream json;
-  json << "{\"directed\":" << (report.directed ? "true" : "false") << ",\"classes\":[";
+  // JSON that may sit inside a <script> element: no '<' at all (it can
+  // only occur inside strings, where \u003c reads the same).
+  std::string json = "{\"directed\":";
+  json += report.directed ? "true" : "false";
+  json += ",\"classes\":[";
   for (std::size_t c = 0; c < report.classes.size(); ++c) {
-    json << (c == 0 ? "" : ",") << "{\"file\":" << json_string(report.classes[c].file)
-         << ",\"graphs\":" << report.classes[c].graph_count << "}";
+    json += c == 0 ? "{\"file\":" : ",{\"file\":";
+    json += json_string(report.classes[c].file);
+    json += ",\"graphs\":";
+    append_size(json, report.classes[c].graph_count);
+    json += '}';
   }
-  json << "],\"patterns\":[";
+  json += "],\"patterns\":[";
+  out << "<script type=\"application/json\" id=\"pattern-data\">";
   for (std::size_t k = 0; k < ranked.size(); ++k) {
-    json << (k == 0 ? "\n" : ",\n") << pattern_json(report.patterns[ranked[k]], drawings[ranked[k]]);
+    json += k == 0 ? "\n" : ",\n";
+    append_pattern_json(json, report.patterns[ranked[k]], drawings[ranked[k]]);
+    if (json.size() > (std::size_t{1} << 20)) {
+      write_script_safe(out, json);
+      json.clear();
+    }
   }
-  json << "\n]}";
-  out << "<script type=\"application/json\" id=\"pattern-data\">" << script_safe(json.str()) << "</script>\n";
+  json += "\n]}";
+  write_script_safe(out, json);
+  out << "</script>\n";
   out << "<script>" << renderer << "</script>\n</body>\n</html>\n";
 }
 

@@ -28,25 +28,52 @@ std::optional<std::string> chemistry_svg(const Pattern& pattern) {
 }
 
 std::string pattern_dot(const Pattern& pattern, bool directed) {
-  const std::string id = "p" + std::to_string(pattern.index);
+  const std::string index = std::to_string(pattern.index);
   // Undirected patterns (molecules, mostly) read best laid out by springs,
   // like a structure formula; directed ones as a left-to-right flow.
-  const std::string layout = directed ? "rankdir=LR" : "layout=neato, overlap=false, splines=true";
-  std::string out = std::string(directed ? "digraph" : "graph") + " pattern_" + std::to_string(pattern.index) +
-                    " {\n  graph [id=\"" + id + "\", " + layout + ", bgcolor=\"transparent\"];\n" +
-                    "  node [shape=ellipse, fontname=\"Helvetica\", fontsize=12];\n" +
-                    "  edge [fontname=\"Helvetica\", fontsize=10];\n";
+  const char* layout = directed ? "rankdir=LR" : "layout=neato, overlap=false, splines=true";
+  std::string out;
+  out.reserve(256 + 80 * (pattern.nodes.size() + pattern.links.size()));
+  out += directed ? "digraph" : "graph";
+  out += " pattern_";
+  out += index;
+  out += " {\n  graph [id=\"p";
+  out += index;
+  out += "\", ";
+  out += layout;
+  out += ", bgcolor=\"transparent\"];\n"
+         "  node [shape=ellipse, fontname=\"Helvetica\", fontsize=12];\n"
+         "  edge [fontname=\"Helvetica\", fontsize=10];\n";
   for (std::size_t k = 0; k < pattern.nodes.size(); ++k) {
     const std::string n = std::to_string(k + 1);
-    out += "  n" + n + " [id=\"" + id + "_n" + n + "\", label=" + dot_string(pattern.nodes[k]) +
-           ", tooltip=\"position " + n + "\"];\n";
+    out += "  n";
+    out += n;
+    out += " [id=\"p";
+    out += index;
+    out += "_n";
+    out += n;
+    out += "\", label=";
+    out += dot_string(pattern.nodes[k]);
+    out += ", tooltip=\"position ";
+    out += n;
+    out += "\"];\n";
   }
   for (std::size_t k = 0; k < pattern.links.size(); ++k) {
     const Pattern_link& link = pattern.links[k];
-    out += "  n" + std::to_string(link.from) + (directed ? " -> " : " -- ") + "n" + std::to_string(link.to) +
-           " [id=\"" + id + "_e" + std::to_string(k + 1) + "\", label=" + dot_string(link.label) + "];\n";
+    out += "  n";
+    out += std::to_string(link.from);
+    out += directed ? " -> n" : " -- n";
+    out += std::to_string(link.to);
+    out += " [id=\"p";
+    out += index;
+    out += "_e";
+    out += std::to_string(k + 1);
+    out += "\", label=";
+    out += dot_string(link.label);
+    out += "];\n";
   }
-  return out + "}\n";
+  out += "}\n";
+  return out;
 }
 
 namespace {

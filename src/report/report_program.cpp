@@ -325,7 +325,7 @@ void parallel_for(std::size_t count, unsigned threads, const Work& work) {
 constexpr std::size_t kDrawEveryPatternUpTo = 1000;
 
 void write_page(const Report& report, const Report_options& options, const Staged_output& output,
-                const std::vector<std::string>& early_dots, std::ostream& err);
+                std::size_t dots_written, std::ostream& err);
 
 // Writes every output into `early`'s staging folder, joining what it wrote
 // already (or into a staging folder of its own without one).
@@ -338,7 +338,7 @@ void write_report(const Report& report, const Report_options& options, const fs:
   // The files are independent: each is made and written by a task of its
   // own, the page (with its drawings) first, as it takes longest.
   std::vector<std::function<void()>> tasks = {
-      [&] { write_page(report, options, output, early.dots(), err); },
+      [&] { write_page(report, options, output, early.dots_written(), err); },
       [&] { output.write("patterns.json", [&](std::ostream& out) { write_patterns_json(out, report); }); },
       [&] { output.write("patterns.csv", [&](std::ostream& out) { write_patterns_csv(out, report); }); },
       [&] { output.write("occurrences.csv", [&](std::ostream& out) { write_occurrences_csv(out, report); }); },
@@ -353,7 +353,7 @@ void write_report(const Report& report, const Report_options& options, const fs:
 }
 
 void write_page(const Report& report, const Report_options& options, const Staged_output& output,
-                const std::vector<std::string>& early_dots, std::ostream& err) {
+                std::size_t dots_written, std::ostream& err) {
   if (!options.drawings) {
     const std::vector<Pattern_drawing> none(report.patterns.size());
     output.write("report.html", [&](std::ostream& out) { write_html_page(out, report, none); });
@@ -378,11 +378,9 @@ void write_page(const Report& report, const Report_options& options, const Stage
     const Pattern& pattern = report.patterns[p];
     const std::string name = "pattern_" + std::to_string(pattern.index);
     const bool chemistry = pattern.smarts.has_value();
-    if (!chemistry) {
-      drawings[p].dot = p < early_dots.size() ? early_dots[p] : pattern_dot(pattern, report.directed);
-      drawings[p].dot_file = "patterns/" + name + ".dot";
-    }
+    if (!chemistry) drawings[p].dot_file = "patterns/" + name + ".dot";
     if (!wanted[p]) continue;
+    if (!chemistry) drawings[p].dot = pattern_dot(pattern, report.directed);
     drawings[p].drawn = true;
     const auto [shape, fresh] = shapes.emplace(shape_key(pattern), p);
     drawn_as[p] = shape->second;
@@ -390,10 +388,12 @@ void write_page(const Report& report, const Report_options& options, const Stage
   }
 
   // Thousands of small files: making each costs the file system more than writing it.
-  // (The early outputs wrote those of the first early_dots.size() patterns.)
-  parallel_for(count - std::min(count, early_dots.size()), options.threads, [&](std::size_t k) {
-    const std::size_t p = early_dots.size() + k;
-    if (!drawings[p].dot_file.empty()) output.write(drawings[p].dot_file, drawings[p].dot);
+  // (The early outputs wrote those of the first dots_written patterns.)
+  parallel_for(count - std::min(count, dots_written), options.threads, [&](std::size_t k) {
+    const std::size_t p = dots_written + k;
+    if (drawings[p].dot_file.empty()) return;
+    output.write(drawings[p].dot_file,
+                 drawings[p].drawn ? drawings[p].dot : pattern_dot(report.patterns[p], report.directed));
   });
 
   // Chemistry patterns by RDKit, in this process; the others by Graphviz.

@@ -1,9 +1,12 @@
 #include "report/staged_output.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <streambuf>
 #include <vector>
@@ -16,6 +19,70 @@ namespace murex::report {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Writes all of `size` bytes at `data` to `file`; false on an error.
+bool write_all(int file, const char* data, std::size_t size) {
+  while (size != 0) {
+    const ssize_t wrote = ::write(file, data, size);
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += wrote;
+    size -= static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
+
+// Creates (or truncates) the file `name` in the folder `folder` (a file
+// descriptor, or AT_FDCWD for a path) for writing, as a file stream would
+// (mode 0666 less the umask); -1 when it cannot.
+int create_file(int folder, const char* name) {
+  int file = -1;
+  do {
+    file = ::openat(folder, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (file < 0 && errno == EINTR);
+  return file;
+}
+
+// Removes the entry `name` of the open folder `parent`, and everything in
+// it when it is a folder (symbolic links are removed, never followed), one
+// pass of unlinkat per folder on its open descriptor: no path is resolved
+// again per file, as removing by paths would. Best effort: what cannot be
+// removed stays.
+void remove_tree(int parent, const char* name, int depth = 0) {
+  if (::unlinkat(parent, name, 0) == 0 || errno == ENOENT) return;
+  const int folder = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0) return;
+  // Entries removed while listing do not hide the others; a second pass
+  // takes what was added meanwhile.
+  for (int pass = 0; pass < 3; ++pass) {
+    const int listing_fd = ::dup(folder);
+    if (listing_fd < 0) break;
+    DIR* listing = ::fdopendir(listing_fd);
+    if (listing == nullptr) {
+      ::close(listing_fd);
+      break;
+    }
+    ::rewinddir(listing);
+    while (const dirent* entry = ::readdir(listing)) {
+      const char* child = entry->d_name;
+      if (child[0] == '.' && (child[1] == '\0' || (child[1] == '.' && child[2] == '\0'))) continue;
+      if (entry->d_type != DT_DIR && ::unlinkat(folder, child, 0) == 0) continue;
+      if (depth < 64) remove_tree(folder, child, depth + 1);
+    }
+    ::closedir(listing);
+    if (::unlinkat(parent, name, AT_REMOVEDIR) == 0 || errno != ENOTEMPTY) break;
+  }
+  ::close(folder);
+}
+
+// remove_tree for a path.
+void remove_tree(const fs::path& path) { remove_tree(AT_FDCWD, path.c_str()); }
+
+}  // namespace
+
 Staged_output::Staged_output(const fs::path& out_dir) : out_dir_(out_dir) {
   std::error_code ec;
   made_out_dir_ = !fs::exists(out_dir_, ec);
@@ -27,24 +94,31 @@ Staged_output::Staged_output(const fs::path& out_dir) : out_dir_(out_dir) {
   if (mkdtemp(pattern.data()) == nullptr) throw Report_error(out_dir_.string(), "cannot write in the output folder");
   staging_ = pattern;
   set_interrupted_staging(staging_.c_str());
+  staging_fd_ = ::open(staging_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 Staged_output::~Staged_output() {
+  if (staging_fd_ >= 0) ::close(staging_fd_);
   if (staging_.empty()) return;
   const Interrupts_held held;
   set_interrupted_staging(nullptr);
   std::error_code ignored;
-  fs::remove_all(staging_, ignored);
+  remove_tree(staging_);
   // Only an empty folder is removed: nothing that was there before goes.
   if (made_out_dir_) fs::remove(out_dir_, ignored);
 }
 
+int Staged_output::create(const std::string& name) const {
+  // Relative to the staging folder's descriptor: the path above it is not
+  // looked up again for each of thousands of files.
+  return staging_fd_ >= 0 ? create_file(staging_fd_, name.c_str()) : create_file(AT_FDCWD, staged(name).c_str());
+}
+
 void Staged_output::write(const std::string& name, const std::string& content) const {
-  const fs::path path = staged(name);
-  std::ofstream out(path, std::ios::binary);
-  out << content;
-  out.close();
-  if (!out) throw Report_error((out_dir_ / name).string(), "cannot be written");
+  const int file = create(name);
+  bool good = file >= 0 && write_all(file, content.data(), content.size());
+  if (file >= 0 && ::close(file) != 0) good = false;
+  if (!good) throw Report_error((out_dir_ / name).string(), "cannot be written");
 }
 
 namespace {
@@ -54,8 +128,9 @@ namespace {
 // the system, one call each).
 class Block_file_buffer : public std::streambuf {
  public:
-  explicit Block_file_buffer(std::FILE* file) : file_(file), block_(std::size_t{1} << 20) {
-    setp(block_.data(), block_.data() + block_.size());
+  static constexpr std::size_t kBlock = std::size_t{1} << 20;
+  explicit Block_file_buffer(int file) : file_(file), block_(new char[kBlock]) {
+    setp(block_.get(), block_.get() + kBlock);
   }
   bool good() const { return good_; }
 
@@ -72,30 +147,32 @@ class Block_file_buffer : public std::streambuf {
  private:
   bool drain() {
     const auto size = static_cast<std::size_t>(pptr() - pbase());
-    if (size != 0 && std::fwrite(pbase(), 1, size, file_) != size) good_ = false;
-    setp(block_.data(), block_.data() + block_.size());
+    if (size != 0 && good_ && !write_all(file_, pbase(), size)) good_ = false;
+    setp(block_.get(), block_.get() + kBlock);
     return good_;
   }
 
-  std::FILE* file_;
-  std::vector<char> block_;
+  int file_;
+  std::unique_ptr<char[]> block_;  // not cleared: every byte is written before it is sent
   bool good_ = true;
 };
 
 }  // namespace
 
 void Staged_output::write(const std::string& name, const std::function<void(std::ostream&)>& writer) const {
-  const fs::path path = staged(name);
-  const auto close = [](std::FILE* f) { std::fclose(f); };
-  std::unique_ptr<std::FILE, decltype(close)> file(std::fopen(path.c_str(), "wb"), close);
-  bool good = file != nullptr;
+  const int file = create(name);
+  bool good = file >= 0;
   if (good) {
-    Block_file_buffer buffer(file.get());
+    // Closed however the writer ends.
+    const auto close = [](const int* f) { ::close(*f); };
+    std::unique_ptr<const int, decltype(close)> closing(&file, close);
+    Block_file_buffer buffer(file);
     std::ostream out(&buffer);
     writer(out);
     out.flush();
     good = out.good() && buffer.good();
-    if (std::fclose(file.release()) != 0) good = false;
+    closing.release();
+    if (::close(file) != 0) good = false;
   }
   if (!good) throw Report_error((out_dir_ / name).string(), "cannot be written");
 }
@@ -121,8 +198,11 @@ void Staged_output::commit(const std::string& last) {
     if (ec) throw Report_error(to.string(), "cannot be replaced: " + ec.message());
   }
   set_interrupted_staging(nullptr);
-  std::error_code ignored;
-  fs::remove_all(staging_, ignored);
+  if (staging_fd_ >= 0) ::close(staging_fd_);
+  staging_fd_ = -1;
+  // The staging folder holds the retired entries of the previous report
+  // (thousands of drawings) and nothing else now.
+  remove_tree(staging_);
   staging_.clear();
 }
 

@@ -40,8 +40,12 @@ class Staged_output {
   void commit(const std::string& last);
 
  private:
+  // Creates the staged file `name` for writing: its descriptor, -1 on failure.
+  int create(const std::string& name) const;
+
   std::filesystem::path out_dir_;
   std::filesystem::path staging_;
+  int staging_fd_ = -1;  // the staging folder, open while it is written
   bool made_out_dir_ = false;  // the output folder did not exist before
 };
 

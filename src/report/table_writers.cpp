@@ -12,10 +12,6 @@
 namespace murex::report {
 namespace {
 
-std::string link_text(const Pattern_link& link, bool directed) {
-  return std::to_string(link.from) + (directed ? ">" : "-") + std::to_string(link.to) + ":" + link.label;
-}
-
 template <class T, class F>
 std::string joined(const std::vector<T>& items, const std::string& separator, F text) {
   std::string out;
@@ -42,6 +38,53 @@ void write_row(std::ostream& out, const std::vector<std::string>& fields) {
   line += "\r\n";
   out.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
+
+// CSV rows made field by field into one buffer, as write_row writes them.
+class Csv_row {
+ public:
+  void number(std::size_t n) {
+    separate();
+    char buffer[24];
+    line_.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, n).ptr);
+  }
+  // Whole numbers joined by blanks (a field that never needs quotes).
+  void numbers(const std::vector<std::int64_t>& values) {
+    separate();
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      if (k != 0) line_ += ' ';
+      char buffer[24];
+      line_.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, values[k]).ptr);
+    }
+  }
+  void text(const std::string& field) {
+    separate();
+    const bool plain = field.find_first_of(",\"\r\n") == std::string::npos &&
+                       (field.empty() || (field.front() != ' ' && field.back() != ' '));
+    if (plain) {
+      line_ += field;  // csv_field(field) is the field itself
+    } else {
+      line_ += csv_field(field);
+    }
+  }
+  void end() {
+    line_ += "\r\n";
+    first_ = true;
+  }
+  std::size_t size() const { return line_.size(); }
+  void send(std::ostream& out) {
+    out.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+    line_.clear();
+  }
+
+ private:
+  void separate() {
+    if (!first_) line_ += ',';
+    first_ = false;
+  }
+
+  std::string line_;
+  bool first_ = true;
+};
 
 // Every class's source identities by graph number (the graph lists look up
 // thousands of them per pattern); an empty identity where there is none.
@@ -77,18 +120,18 @@ void append_number(std::string& out, std::int64_t n) {
   out.append(buffer, end);
 }
 
+void append_size(std::string& out, std::size_t n) {
+  char buffer[24];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, n).ptr;
+  out.append(buffer, end);
+}
+
 // The numbers joined by `separator`, as std::to_string writes each.
 void append_numbers(std::string& out, const std::vector<std::int64_t>& numbers, std::string_view separator) {
   for (std::size_t k = 0; k < numbers.size(); ++k) {
     if (k != 0) out += separator;
     append_number(out, numbers[k]);
   }
-}
-
-std::string numbers_text(const std::vector<std::int64_t>& graphs, std::string_view separator) {
-  std::string out;
-  append_numbers(out, graphs, separator);
-  return out;
 }
 
 // json_string(text), without its copies when the text is plain ASCII.
@@ -112,16 +155,6 @@ void append_json_sources(std::string& out, const Source_ids& ids, std::size_t c,
     if (k != 0) out += ", ";
     append_json_string(out, ids.of(c, graphs[k]));
   }
-}
-
-// The identities of `graphs` of class c joined by "; ".
-std::string sources_text(const Source_ids& ids, std::size_t c, const std::vector<std::int64_t>& graphs) {
-  std::string out;
-  for (std::size_t k = 0; k < graphs.size(); ++k) {
-    if (k != 0) out += "; ";
-    out += ids.of(c, graphs[k]);
-  }
-  return out;
 }
 
 // A score as JSON: null when it is not known.
@@ -197,7 +230,6 @@ std::string refinement_json(const Refinement_summary& r) {
 
 void write_patterns_json(std::ostream& out, const Report& report) {
   const Source_ids source_ids(report);
-  std::string lists;
   out << "{\n  \"graph_kind\": {\"directed\": " << (report.directed ? "true" : "false")
       << ", \"induced_subgraph\": " << (report.induced ? "true" : "false") << "},\n";
   out << "  \"good_pair_function\": "
@@ -220,44 +252,82 @@ void write_patterns_json(std::ostream& out, const Report& report) {
     out << "}";
   }
   out << "\n  ],\n  \"patterns\": [";
+  // Each pattern is made in one buffer (thousands of numbers for some) and
+  // written with one call.
+  std::string lists;
   for (std::size_t p = 0; p < report.patterns.size(); ++p) {
     const Pattern& pattern = report.patterns[p];
-    out << (p == 0 ? "\n" : ",\n") << "    {\n";
-    out << "      \"pattern\": " << pattern.index << ",\n";
-    out << "      \"rank\": " << pattern.rank << ",\n";
-    out << "      \"score\": " << json_number_text(pattern.score_text) << ",\n";
-    out << "      \"exact_rank\": " << pattern.exact_rank << ",\n";
-    out << "      \"exact_score\": " << json_score(pattern.exact_score_text) << ",\n";
-    if (report.refinement) out << "      \"refined\": " << (pattern.refined ? "true" : "false") << ",\n";
-    out << "      \"nodes\": [" << joined(pattern.nodes, ", ", json_string) << "],\n";
-    out << "      \"node_label_numbers\": ["
-        << joined(pattern.node_numbers, ", ", [](std::int64_t n) { return std::to_string(n); }) << "],\n";
-    out << "      \"links\": [" << joined(pattern.links, ", ", [](const Pattern_link& link) {
-      return "{\"from\": " + std::to_string(link.from) + ", \"to\": " + std::to_string(link.to) +
-             ", \"label\": " + json_string(link.label) + ", \"label_number\": " + std::to_string(link.label_number) +
-             "}";
-    }) << "],\n";
-    out << "      \"smarts\": " << (pattern.smarts ? json_string(*pattern.smarts) : "null") << ",\n";
-    out << "      \"total_support\": " << pattern.total_support() << ",\n";
-    out << "      \"total_exact_support\": " << pattern.total_exact_support() << ",\n";
+    lists.clear();
+    lists += p == 0 ? "\n    {\n" : ",\n    {\n";
+    lists += "      \"pattern\": ";
+    append_size(lists, pattern.index);
+    lists += ",\n      \"rank\": ";
+    append_size(lists, pattern.rank);
+    lists += ",\n      \"score\": ";
+    lists += json_number_text(pattern.score_text);
+    lists += ",\n      \"exact_rank\": ";
+    append_size(lists, pattern.exact_rank);
+    lists += ",\n      \"exact_score\": ";
+    lists += json_score(pattern.exact_score_text);
+    lists += ",\n";
+    if (report.refinement) {
+      lists += "      \"refined\": ";
+      lists += pattern.refined ? "true" : "false";
+      lists += ",\n";
+    }
+    lists += "      \"nodes\": [";
+    for (std::size_t k = 0; k < pattern.nodes.size(); ++k) {
+      if (k != 0) lists += ", ";
+      append_json_string(lists, pattern.nodes[k]);
+    }
+    lists += "],\n      \"node_label_numbers\": [";
+    append_numbers(lists, pattern.node_numbers, ", ");
+    lists += "],\n      \"links\": [";
+    for (std::size_t k = 0; k < pattern.links.size(); ++k) {
+      const Pattern_link& link = pattern.links[k];
+      lists += k == 0 ? "{\"from\": " : ", {\"from\": ";
+      append_size(lists, link.from);
+      lists += ", \"to\": ";
+      append_size(lists, link.to);
+      lists += ", \"label\": ";
+      append_json_string(lists, link.label);
+      lists += ", \"label_number\": ";
+      append_number(lists, link.label_number);
+      lists += '}';
+    }
+    lists += "],\n      \"smarts\": ";
+    if (pattern.smarts) {
+      append_json_string(lists, *pattern.smarts);
+    } else {
+      lists += "null";
+    }
+    lists += ",\n      \"total_support\": ";
+    append_size(lists, pattern.total_support());
+    lists += ",\n      \"total_exact_support\": ";
+    append_size(lists, pattern.total_exact_support());
+    lists += ",\n";
     if (report.budgeted) {
       // Per class, the graphs the --exact-budget left undetermined.
-      out << "      \"undetermined\": [" << joined(pattern.undetermined, ", ", [](const std::vector<std::int64_t>& graphs) {
-        return "[" + numbers_text(graphs, ", ") + "]";
-      }) << "],\n";
+      lists += "      \"undetermined\": [";
+      for (std::size_t c = 0; c < pattern.undetermined.size(); ++c) {
+        lists += c == 0 ? "[" : ", [";
+        append_numbers(lists, pattern.undetermined[c], ", ");
+        lists += ']';
+      }
+      lists += "],\n";
     }
-    out << "      \"classes\": [";
+    lists += "      \"classes\": [";
     for (std::size_t c = 0; c < pattern.classes.size(); ++c) {
-      // The graph lists (thousands of numbers) go through one buffer.
       const Class_support& support = pattern.classes[c];
       const Class_support& exact = pattern.exact[c];
-      lists.clear();
       lists += c == 0 ? "\n" : ",\n";
       lists += "        {\"class\": ";
       append_number(lists, static_cast<std::int64_t>(c));
       lists += ", \"support\": ";
       append_number(lists, static_cast<std::int64_t>(support.count));
-      lists += ", \"fraction\": " + json_number(support.fraction) + ", \"graphs\": [";
+      lists += ", \"fraction\": ";
+      lists += json_number(support.fraction);
+      lists += ", \"graphs\": [";
       append_numbers(lists, support.graphs, ", ");
       lists += ']';
       if (report.mapped) {
@@ -267,7 +337,9 @@ void write_patterns_json(std::ostream& out, const Report& report) {
       }
       lists += ", \"exact_support\": ";
       append_number(lists, static_cast<std::int64_t>(exact.count));
-      lists += ", \"exact_fraction\": " + json_number(exact.fraction) + ", \"exact_graphs\": [";
+      lists += ", \"exact_fraction\": ";
+      lists += json_number(exact.fraction);
+      lists += ", \"exact_graphs\": [";
       append_numbers(lists, exact.graphs, ", ");
       lists += ']';
       if (report.mapped) {
@@ -276,9 +348,11 @@ void write_patterns_json(std::ostream& out, const Report& report) {
         lists += ']';
       }
       lists += '}';
-      out.write(lists.data(), static_cast<std::streamsize>(lists.size()));
     }
-    out << "\n      ],\n      \"closed\": " << (pattern.closed ? "true" : "false") << "\n    }";
+    lists += "\n      ],\n      \"closed\": ";
+    lists += pattern.closed ? "true" : "false";
+    lists += "\n    }";
+    out.write(lists.data(), static_cast<std::streamsize>(lists.size()));
   }
   out << "\n  ]\n}\n";
 }
@@ -304,39 +378,63 @@ void write_patterns_csv(std::ostream& out, const Report& report) {
   header.push_back("closed");
   write_row(out, header);
   const Source_ids source_ids(report);
+  // The rows are made field by field in one buffer, written out a block at a time.
+  Csv_row row;
+  std::string piece;
   for (const Pattern& pattern : report.patterns) {
-    std::vector<std::string> row = {
-        std::to_string(pattern.index),
-        std::to_string(pattern.rank),
-        pattern.score_text,
-        std::to_string(pattern.nodes.size()),
-        joined(pattern.nodes, " ", [](const std::string& s) { return s; }),
-        joined(pattern.links, " ", [&](const Pattern_link& link) { return link_text(link, report.directed); }),
-        pattern.smarts.value_or(""),
-        std::to_string(pattern.total_support())};
-    for (std::size_t c = 0; c < pattern.classes.size(); ++c) {
-      const Class_support& support = pattern.classes[c];
-      row.push_back(std::to_string(support.count));
-      row.push_back(json_number(support.fraction));
-      row.push_back(numbers_text(support.graphs, " "));
-      if (report.mapped) row.push_back(sources_text(source_ids, c, support.graphs));
+    row.number(pattern.index);
+    row.number(pattern.rank);
+    row.text(pattern.score_text);
+    row.number(pattern.nodes.size());
+    piece.clear();
+    for (std::size_t k = 0; k < pattern.nodes.size(); ++k) {
+      if (k != 0) piece += ' ';
+      piece += pattern.nodes[k];
     }
-    row.insert(row.end(), {std::to_string(pattern.exact_rank), pattern.exact_score_text,
-                           std::to_string(pattern.total_exact_support())});
-    for (std::size_t c = 0; c < pattern.exact.size(); ++c) {
-      const Class_support& exact = pattern.exact[c];
-      row.push_back(std::to_string(exact.count));
-      row.push_back(json_number(exact.fraction));
-      row.push_back(numbers_text(exact.graphs, " "));
-      if (report.mapped) row.push_back(sources_text(source_ids, c, exact.graphs));
+    row.text(piece);
+    piece.clear();
+    for (std::size_t k = 0; k < pattern.links.size(); ++k) {
+      const Pattern_link& link = pattern.links[k];
+      if (k != 0) piece += ' ';
+      append_size(piece, link.from);
+      piece += report.directed ? '>' : '-';
+      append_size(piece, link.to);
+      piece += ':';
+      piece += link.label;
     }
+    row.text(piece);
+    row.text(pattern.smarts ? *pattern.smarts : std::string());
+    row.number(pattern.total_support());
+    const auto sets = [&](const std::vector<Class_support>& classes) {
+      for (std::size_t c = 0; c < classes.size(); ++c) {
+        const Class_support& support = classes[c];
+        row.number(support.count);
+        row.text(json_number(support.fraction));
+        row.numbers(support.graphs);
+        if (report.mapped) {
+          piece.clear();
+          for (std::size_t k = 0; k < support.graphs.size(); ++k) {
+            if (k != 0) piece += "; ";
+            piece += source_ids.of(c, support.graphs[k]);
+          }
+          row.text(piece);
+        }
+      }
+    };
+    sets(pattern.classes);
+    row.number(pattern.exact_rank);
+    row.text(pattern.exact_score_text);
+    row.number(pattern.total_exact_support());
+    sets(pattern.exact);
     if (report.budgeted) {
-      for (const auto& graphs : pattern.undetermined) row.push_back(numbers_text(graphs, " "));
+      for (const auto& graphs : pattern.undetermined) row.numbers(graphs);
     }
-    if (report.refinement) row.push_back(pattern.refined ? "true" : "false");
-    row.push_back(pattern.closed ? "true" : "false");
-    write_row(out, row);
+    if (report.refinement) row.text(pattern.refined ? "true" : "false");
+    row.text(pattern.closed ? "true" : "false");
+    row.end();
+    if (row.size() > (std::size_t{1} << 20)) row.send(out);
   }
+  row.send(out);
 }
 
 void write_occurrences_csv(std::ostream& out, const Report& report) { write_occurrences(out, report, &Pattern::exact); }

@@ -7,7 +7,28 @@
 
 namespace murex::report {
 
+namespace {
+
+// Whether every byte of `text` is ASCII at 0x20 or above (no control byte,
+// nothing at 0x80 or above) other than the bytes in `special`: such a text is valid
+// UTF-8 and needs no escape.
+bool plain_ascii(const std::string& text, const char* special) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte > 0x7F) return false;
+    for (const char* s = special; *s != '\0'; ++s) {
+      if (c == *s) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string valid_utf8(const std::string& text) {
+  bool ascii = true;
+  for (const char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return text;
   std::string out;
   out.reserve(text.size());
   std::size_t k = 0;
@@ -47,6 +68,14 @@ std::string valid_utf8(const std::string& text) {
 }
 
 std::string json_string(const std::string& text) {
+  if (plain_ascii(text, "\"\\")) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    out += text;
+    out += '"';
+    return out;
+  }
   std::string out = "\"";
   for (const char c : valid_utf8(text)) {
     switch (c) {
@@ -118,6 +147,7 @@ std::string csv_field(const std::string& text) {
 }
 
 std::string html_escape(const std::string& text) {
+  if (plain_ascii(text, "&<>\"'")) return text;
   std::string out;
   for (const char c : valid_utf8(text)) {
     switch (c) {
@@ -133,6 +163,14 @@ std::string html_escape(const std::string& text) {
 }
 
 std::string dot_string(const std::string& text) {
+  if (plain_ascii(text, "\"\\")) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    out += text;
+    out += '"';
+    return out;
+  }
   std::string out = "\"";
   for (const char c : valid_utf8(text)) {
     if (c == '"' || c == '\\') out += '\\';

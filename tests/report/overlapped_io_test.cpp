@@ -16,6 +16,7 @@
 
 #include "report/early_outputs.h"
 #include "report/ordered_tasks.h"
+#include "report/pattern_drawing.h"
 #include "report/report_error.h"
 #include "report_test_support.h"
 
@@ -194,9 +195,8 @@ TEST(Early_outputs, WritesTheSearchTableAndDotFilesIntoTheStagingFolder) {
   early.check();
   ASSERT_NE(early.output(), nullptr);
   EXPECT_TRUE(early.search_table_written());
-  ASSERT_EQ(early.dots().size(), 2u);
-  EXPECT_EQ(read_file(early.output()->staged("patterns/pattern_1.dot")), early.dots()[0]);
-  EXPECT_EQ(early.dots()[1], "");
+  EXPECT_EQ(early.dots_written(), 2u);
+  EXPECT_EQ(read_file(early.output()->staged("patterns/pattern_1.dot")), pattern_dot(report.patterns[0], false));
   EXPECT_FALSE(fs::exists(early.output()->staged("patterns/pattern_2.dot")));
   EXPECT_EQ(read_file(early.output()->staged("occurrences_search.csv")),
             "class,class_file,graph_number,pattern_1,pattern_2\r\n0,a.txt,1,1,0\r\n0,a.txt,2,0,1\r\n");

@@ -91,5 +91,55 @@ TEST_F(Staged_output_test, FailedWritesLeaveNothing) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
+// A new report replaces an earlier one whole: its drawings folder (many
+// files, a folder inside it, a symbolic link leading out of it) is retired
+// and removed with the staging folder; what the link leads to stays, and
+// nothing but the new report is left.
+TEST_F(Staged_output_test, CommitReplacesAnEarlierReportWhole) {
+  const fs::path outside = dir_.string() + "-outside";
+  fs::remove_all(outside);
+  fs::create_directories(outside / "kept");
+  std::ofstream(outside / "kept" / "file.txt") << "outside";
+  fs::create_directories(dir_ / "patterns" / "inner" / "deeper");
+  for (int k = 1; k <= 300; ++k) {
+    std::ofstream(dir_ / "patterns" / ("pattern_" + std::to_string(k) + ".dot")) << "old " << k;
+  }
+  std::ofstream(dir_ / "patterns" / "inner" / "deeper" / "x.svg") << "old";
+  fs::create_directory_symlink(outside / "kept", dir_ / "patterns" / "link");
+  std::ofstream(dir_ / "report.html") << "old page";
+  std::ofstream(dir_ / "notes.txt") << "the user's";
+  {
+    Staged_output output(dir_);
+    fs::create_directory(output.staged("patterns"));
+    for (int k = 1; k <= 2; ++k) {
+      output.write("patterns/pattern_" + std::to_string(k) + ".dot", "new " + std::to_string(k));
+    }
+    output.write("report.html", "new page");
+    output.commit("report.html");
+  }
+  EXPECT_EQ(read(dir_ / "report.html"), "new page");
+  EXPECT_EQ(read(dir_ / "notes.txt"), "the user's");  // not the report's: left as it was
+  EXPECT_EQ(read(dir_ / "patterns" / "pattern_2.dot"), "new 2");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "patterns"), fs::directory_iterator()), 2);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);  // no staging folder
+  EXPECT_EQ(read(outside / "kept" / "file.txt"), "outside");
+  fs::remove_all(outside);
+}
+
+// Whole texts are written as given, and a file that cannot be made is an
+// error naming its place in the output folder.
+TEST_F(Staged_output_test, TextWritesAreWholeOrAnError) {
+  Staged_output output(dir_);
+  const std::string text = std::string(5u << 20, 'q') + "\r\nend";
+  output.write("text.txt", text);
+  EXPECT_EQ(read(output.staged("text.txt")), text);
+  try {
+    output.write("missing/text.txt", "x");
+    ADD_FAILURE() << "no error";
+  } catch (const Report_error& error) {
+    EXPECT_EQ(error.source(), (dir_ / "missing/text.txt").string());
+  }
+}
+
 }  // namespace
 }  // namespace murex::report
