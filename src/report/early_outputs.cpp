@@ -3,6 +3,7 @@
 #include "report/pattern_drawing.h"
 #include "report/report_error.h"
 #include "report/table_writers.h"
+#include "base/interrupt.h"
 
 namespace murex::report {
 
@@ -26,6 +27,9 @@ bool Early_outputs::open() {
 void Early_outputs::start(const Report& report) {
   if (started_ || (!search_table_ && !drawings_) || !open()) return;
   started_ = true;
+  // The thread starts with interrupts held back (it inherits them): an
+  // interrupt is handled on this thread, the one that registered the output.
+  const Interrupts_held held;
   done_ = std::async(std::launch::async, [this, &report] {
     if (search_table_) {
       output_->write("occurrences_search.csv",

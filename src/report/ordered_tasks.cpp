@@ -1,4 +1,5 @@
 #include "report/ordered_tasks.h"
+#include "base/interrupt.h"
 
 #include <algorithm>
 #include <atomic>
@@ -29,7 +30,12 @@ std::vector<std::exception_ptr> run_ordered_tasks(const std::vector<std::functio
   };
   {
     std::vector<std::jthread> others;
-    for (unsigned t = 1; t < threads; ++t) others.emplace_back(worker);
+    {
+      // Started with interrupts held back (as they inherit): an interrupt is
+      // handled on this thread, the one that registered the output.
+      const Interrupts_held held;
+      for (unsigned t = 1; t < threads; ++t) others.emplace_back(worker);
+    }
     worker();
   }
   return failures;

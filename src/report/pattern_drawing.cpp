@@ -154,7 +154,12 @@ Render_outcome render_svgs(const std::string& dot_program, const std::vector<std
   for (unsigned t = 0; t < threads; ++t) slots.push_back(std::make_unique<Child_slot>());
   {
     std::vector<std::jthread> workers;
-    for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work, std::ref(*slots[t]));
+    {
+      // Started with interrupts held back (as they inherit): an interrupt is
+      // handled on this thread, the one that registered the output.
+      const Interrupts_held held;
+      for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work, std::ref(*slots[t]));
+    }
     if (threads > 0) work(*slots[0]);
   }
   Render_outcome outcome;

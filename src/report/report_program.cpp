@@ -36,6 +36,7 @@
 #include "report/text_lines.h"
 #include "base/folder_lock.h"
 #include "text/lines.h"
+#include "base/interrupt.h"
 
 namespace murex::report {
 
@@ -313,7 +314,12 @@ void parallel_for(std::size_t count, unsigned threads, const Work& work) {
   };
   {
     std::vector<std::jthread> others;
-    for (unsigned t = 1; t < threads; ++t) others.emplace_back(worker);
+    {
+      // Started with interrupts held back (as they inherit): an interrupt is
+      // handled on this thread, the one that registered the output.
+      const Interrupts_held held;
+      for (unsigned t = 1; t < threads; ++t) others.emplace_back(worker);
+    }
     worker();
   }
   if (failure) std::rethrow_exception(failure);
