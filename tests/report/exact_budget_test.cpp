@@ -18,34 +18,10 @@ namespace fs = std::filesystem;
 using murex::test::read_file;
 using murex::test::Scratch_dir;
 
-// Hubs "b" with leaves "a" (and "c" in the second class), linked by "x".
-std::string hubs(int graphs, int a_leaves, int c_leaves) {
-  std::string text;
-  for (int g = 0; g < graphs; ++g) {
-    if (g > 0) text += "\n";
-    text += "1 b\n";
-    int line = 2;
-    for (int k = 0; k < a_leaves + g % 3; ++k) text += std::to_string(line++) + " a 1(x)\n";
-    for (int k = 0; k < c_leaves; ++k) text += std::to_string(line++) + " c 1(x)\n";
-  }
-  return text;
-}
-
-std::set<std::string> words(const std::string& text) {
-  std::set<std::string> found;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = std::min(text.find(' ', at), text.size());
-    if (end > at) found.insert(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return found;
-}
-
 TEST(Report_exact_budget, LeavesGraphsUndeterminedAndNeverGuesses) {
   Scratch_dir scratch;
-  scratch.write("one.txt", hubs(6, 6, 0));
-  scratch.write("two.txt", hubs(6, 3, 3));
+  scratch.write("one.txt", hub_class_file(6, 6, 0));
+  scratch.write("two.txt", hub_class_file(6, 3, 3));
   scratch.write("murex.ini", "#CEVALFUNC frequency 0.3\n#GEVALFUNC info_gain 0.0\n");
   const auto run = murex::test::run_in(scratch.path(), {"-c", "2", "-f", "one.txt,two.txt", "-d", "0", "-b", "1"});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -71,9 +47,9 @@ TEST(Report_exact_budget, LeavesGraphsUndeterminedAndNeverGuesses) {
   for (std::size_t r = 1; r < exact.size(); ++r) {
     std::size_t open_here = 0;
     for (const std::string c : {"0", "1"}) {
-      const auto truth = words(exact[r][column(exact[0], "exact_graphs_" + c)]);
-      const auto held = words(open[r][column(open[0], "exact_graphs_" + c)]);
-      const auto left = words(open[r][column(open[0], "undetermined_" + c)]);
+      const auto truth = words_of(exact[r][column(exact[0], "exact_graphs_" + c)]);
+      const auto held = words_of(open[r][column(open[0], "exact_graphs_" + c)]);
+      const auto left = words_of(open[r][column(open[0], "undetermined_" + c)]);
       std::set<std::string> either = held;
       either.insert(left.begin(), left.end());
       EXPECT_TRUE(std::includes(truth.begin(), truth.end(), held.begin(), held.end())) << "pattern row " << r;

@@ -61,14 +61,6 @@ TEST(Ordered_tasks, TheFirstFailureInTheListWinsWhateverFinishesFirst) {
   }
 }
 
-void replace_in(const fs::path& file, const std::string& from, const std::string& to) {
-  std::string text = read_file(file);
-  const std::size_t at = text.find(from);
-  ASSERT_NE(at, std::string::npos) << from;
-  text.replace(at, from.size(), to);
-  std::ofstream(file, std::ios::binary) << text;
-}
-
 struct Reading_fault {
   const char* name;
   std::function<void(const fs::path&)> spoil;

@@ -293,14 +293,6 @@ struct Bad_run {
   std::string message;  // the whole error line, after "murex-report: "
 };
 
-void replace_in(const fs::path& file, const std::string& from, const std::string& to) {
-  std::string text = read_file(file);
-  const std::size_t at = text.find(from);
-  ASSERT_NE(at, std::string::npos) << from;
-  text.replace(at, from.size(), to);
-  std::ofstream(file, std::ios::binary) << text;
-}
-
 // Every error: one line naming the file (and line), status 1, and no report
 // written, while a report made earlier stays as it was.
 TEST(Report_program, RejectsBadRuns) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <fstream>
 
 namespace murex::report::test {
 
@@ -20,6 +22,42 @@ murex::test::Run_result make_run(murex::test::Scratch_dir& scratch, const std::s
 
 murex::test::Run_result run_report(const fs::path& dir, const std::vector<std::string>& args) {
   return murex::test::run_in(dir, args, MUREX_REPORT_BINARY);
+}
+
+void write_file(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+
+void replace_in(const fs::path& file, const std::string& from, const std::string& to) {
+  std::string text = murex::test::read_file(file);
+  const std::size_t at = text.find(from);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no \"" << from << "\" in " << file;
+    return;
+  }
+  text.replace(at, from.size(), to);
+  write_file(file, text);
+}
+
+std::string hub_class_file(int graphs, int a_leaves, int c_leaves) {
+  std::string text;
+  for (int g = 0; g < graphs; ++g) {
+    if (g > 0) text += "\n";
+    text += "1 b\n";
+    int line = 2;
+    for (int k = 0; k < a_leaves + g % 3; ++k) text += std::to_string(line++) + " a 1(x)\n";
+    for (int k = 0; k < c_leaves; ++k) text += std::to_string(line++) + " c 1(x)\n";
+  }
+  return text;
+}
+
+std::set<std::string> words_of(const std::string& text) {
+  std::set<std::string> found;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    if (end > at) found.insert(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return found;
 }
 
 std::vector<std::vector<std::string>> parse_csv(const std::string& text) {

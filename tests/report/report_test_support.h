@@ -4,6 +4,7 @@
 // outputs back.
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,21 @@ murex::test::Run_result make_run(murex::test::Scratch_dir& scratch, const std::s
 
 // Runs murex-report with `args` in `dir`.
 murex::test::Run_result run_report(const std::filesystem::path& dir, const std::vector<std::string>& args);
+
+// Writes `text` as the whole of `file`.
+void write_file(const std::filesystem::path& file, const std::string& text);
+
+// Replaces the first `from` in `file` by `to`; fails the calling test
+// (ADD_FAILURE) when `file` has no `from`.
+void replace_in(const std::filesystem::path& file, const std::string& from, const std::string& to);
+
+// A class file of `graphs` hubs "b" with leaves "a" (a_leaves, one or two
+// more in every second and third graph) and `c_leaves` leaves "c", linked by
+// "x": star patterns whose matches a step budget leaves undetermined.
+std::string hub_class_file(int graphs, int a_leaves, int c_leaves);
+
+// The blank-separated words of a text (a CSV cell such as "3 5 8").
+std::set<std::string> words_of(const std::string& text);
 
 // Parses RFC 4180 CSV (CRLF or LF line ends, quoted fields) into rows of fields.
 std::vector<std::vector<std::string>> parse_csv(const std::string& text);

@@ -17,7 +17,6 @@ namespace fs = std::filesystem;
 using murex::test::read_file;
 using murex::test::Scratch_dir;
 
-void write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 void append(const fs::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary | std::ios::app) << text;
 }
@@ -56,7 +55,7 @@ TEST(Run_folder_check, RefusesWhatChangedAfterTheRun) {
        [](const fs::path& d) {
          std::string text = read_file(d / "inactive.txt");
          text.replace(text.rfind("2 O"), 3, "2 S");
-         write(d / "inactive.txt", text);
+         write_file(d / "inactive.txt", text);
        },
        "./initial_status.out: the class files active.txt, inactive.txt are not the run's: the node label \"O\" "
        "occurs 3 times in them, 4 times in the run; were they changed after the run?"},
@@ -64,7 +63,7 @@ TEST(Run_folder_check, RefusesWhatChangedAfterTheRun) {
        [](const fs::path& d) {
          std::string text = read_file(d / "good_pair.out");
          text.replace(text.find("evaluation= 0.25\n"), 16, "evaluation= 0.3");
-         write(d / "good_pair.out", text);
+         write_file(d / "good_pair.out", text);
        },
        "./good_pair.out:2: the entry scores 0.3, but \"frequency\" (./murex.ini) gives 0.25 over the class files "
        "active.txt, inactive.txt: good_pair.out, murex.ini or the class files were changed after the run"},
@@ -95,7 +94,7 @@ TEST(Run_folder_check, AcceptsTheRunAsItIs) {
 void record(const fs::path& run) {
   const auto recorded = record_run(run, {"active.txt", "inactive.txt"});
   ASSERT_TRUE(recorded.has_value());
-  write(run / run_record_name, run_record_text(*recorded));
+  write_file(run / run_record_name, run_record_text(*recorded));
 }
 
 // A run record catches what the checks above cannot: a good_pair.out cut at
@@ -107,14 +106,14 @@ TEST(Run_folder_check, RefusesWhatDiffersFromTheRunRecord) {
        [](const fs::path& d) {
          std::string text = read_file(d / "good_pair.out");
          text.resize(text.find('\n', text.find("evaluation= ")) + 1);
-         write(d / "good_pair.out", text);
+         write_file(d / "good_pair.out", text);
        },
        "./good_pair.out: holds 1 pattern, the run wrote 8 (./run_record.tsv): it was cut or changed after the run"},
       {"a link label changed, the nodes kept",
        [](const fs::path& d) {
          std::string text = read_file(d / "inactive.txt");
          text.replace(text.find("2(double)"), 9, "2(single)");
-         write(d / "inactive.txt", text);
+         write_file(d / "inactive.txt", text);
        },
        "./inactive.txt: is not the class file the run read (./run_record.tsv): the same size, other bytes "
        "(SHA-256 dda5b2c87910... now, 3aa432e44475... then); it was changed after the run"},
@@ -128,7 +127,7 @@ TEST(Run_folder_check, RefusesWhatDiffersFromTheRunRecord) {
        [](const fs::path& d) {
          std::string text = read_file(d / "good_pair.out");
          text.replace(text.find("evaluation= 0.25\n"), 16, "evaluation= 0.35");
-         write(d / "good_pair.out", text);
+         write_file(d / "good_pair.out", text);
        },
        "./good_pair.out: is not the good_pair.out the run wrote (./run_record.tsv): the same size, other bytes "
        "(SHA-256 9ed7230ec435... now, f02624a1f508... then); it was changed after the run"},
@@ -140,19 +139,19 @@ TEST(Run_folder_check, RefusesWhatDiffersFromTheRunRecord) {
        [](const fs::path& d) {
          std::string text = read_file(d / "run_record.tsv");
          text.replace(text.find("bytes="), 6, "bytes=x");
-         write(d / "run_record.tsv", text);
+         write_file(d / "run_record.tsv", text);
        },
        "./run_record.tsv:3: \"bytes=x79\" is not a whole count (a damaged run record: remove it to report without "
        "its checks)"},
       {"a record of another format",
-       [](const fs::path& d) { write(d / "run_record.tsv", "murex run record 2\n"); },
+       [](const fs::path& d) { write_file(d / "run_record.tsv", "murex run record 2\n"); },
        "./run_record.tsv:1: is a run record of version \"2\"; this program reads version 1 (a damaged run record: "
        "remove it to report without its checks)"},
       {"a record without good_pairs",
        [](const fs::path& d) {
          std::string text = read_file(d / "run_record.tsv");
          text.resize(text.find("good_pairs"));
-         write(d / "run_record.tsv", text);
+         write_file(d / "run_record.tsv", text);
        },
        "./run_record.tsv: has no good_pairs line (a damaged run record: remove it to report without its checks)"},
   };

@@ -26,33 +26,6 @@ namespace fs = std::filesystem;
 using murex::test::read_file;
 using murex::test::Scratch_dir;
 
-void write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
-
-// Hubs "b" with leaves "a" (and "c" in the second class), linked by "x": the
-// step budget leaves some graphs of the star patterns undetermined.
-std::string hubs(int graphs, int a_leaves, int c_leaves) {
-  std::string text;
-  for (int g = 0; g < graphs; ++g) {
-    if (g > 0) text += "\n";
-    text += "1 b\n";
-    int line = 2;
-    for (int k = 0; k < a_leaves + g % 3; ++k) text += std::to_string(line++) + " a 1(x)\n";
-    for (int k = 0; k < c_leaves; ++k) text += std::to_string(line++) + " c 1(x)\n";
-  }
-  return text;
-}
-
-// The words of a CSV cell ("3 5 8").
-std::set<std::string> words(const std::string& text) {
-  std::set<std::string> found;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = std::min(text.find(' ', at), text.size());
-    if (end > at) found.insert(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return found;
-}
 
 // How many graphs the search lists for their pattern are left undetermined
 // in a report's patterns.csv.
@@ -66,8 +39,8 @@ std::size_t listed_undetermined(const fs::path& report, std::size_t classes) {
   std::size_t count = 0;
   for (std::size_t r = 1; r < rows.size(); ++r) {
     for (std::size_t c = 0; c < classes; ++c) {
-      const auto listed = words(rows[r][column("graphs_" + std::to_string(c))]);
-      for (const std::string& graph : words(rows[r][column("undetermined_" + std::to_string(c))])) {
+      const auto listed = words_of(rows[r][column("graphs_" + std::to_string(c))]);
+      for (const std::string& graph : words_of(rows[r][column("undetermined_" + std::to_string(c))])) {
         count += listed.count(graph);
       }
     }
@@ -109,7 +82,7 @@ TEST(Report_search_sets, TakenOnlyWhenARunRecordProvesAnUndirectedRun) {
        [](const fs::path& d) {
          std::string text = read_file(d / "inactive.txt");
          text.replace(text.find("2(double)"), 9, "2(single)");
-         write(d / "inactive.txt", text);
+         write_file(d / "inactive.txt", text);
        },
        chem_report_args, "./inactive.txt: is not the class file the run read (./run_record.tsv)"},
       {"class files in another order, proving record", "chem", chem_fixture_args, true, nullptr,
@@ -126,8 +99,8 @@ TEST(Report_search_sets, TakenOnlyWhenARunRecordProvesAnUndirectedRun) {
     const fs::path run = scratch.path();
     const std::string fixture = c.fixture;
     if (fixture == "hubs") {
-      scratch.write("one.txt", hubs(6, 6, 0));
-      scratch.write("two.txt", hubs(6, 3, 3));
+      scratch.write("one.txt", hub_class_file(6, 6, 0));
+      scratch.write("two.txt", hub_class_file(6, 3, 3));
       scratch.write("murex.ini", "#CEVALFUNC frequency 0.3\n#GEVALFUNC info_gain 0.0\n");
       const auto murex = murex::test::run_in(run, c.murex_args);
       ASSERT_EQ(murex.status, 0) << murex.err;
@@ -150,7 +123,7 @@ TEST(Report_search_sets, TakenOnlyWhenARunRecordProvesAnUndirectedRun) {
     if (c.recorded) {
       const auto recorded = record_run(run, class_files);
       ASSERT_TRUE(recorded.has_value());
-      write(run / run_record_name, run_record_text(*recorded));
+      write_file(run / run_record_name, run_record_text(*recorded));
     }
     if (c.change) c.change(run);
 
