@@ -67,15 +67,22 @@ std::string valid_utf8(const std::string& text) {
   return out;
 }
 
+namespace {
+
+// `text` between double quotes, as it is (it needs no escape).
+std::string in_quotes(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  out += text;
+  out += '"';
+  return out;
+}
+
+}  // namespace
+
 std::string json_string(const std::string& text) {
-  if (plain_ascii(text, "\"\\")) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out += '"';
-    out += text;
-    out += '"';
-    return out;
-  }
+  if (plain_ascii(text, "\"\\")) return in_quotes(text);
   std::string out = "\"";
   for (const char c : valid_utf8(text)) {
     switch (c) {
@@ -163,14 +170,7 @@ std::string html_escape(const std::string& text) {
 }
 
 std::string dot_string(const std::string& text) {
-  if (plain_ascii(text, "\"\\")) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out += '"';
-    out += text;
-    out += '"';
-    return out;
-  }
+  if (plain_ascii(text, "\"\\")) return in_quotes(text);
   std::string out = "\"";
   for (const char c : valid_utf8(text)) {
     if (c == '"' || c == '\\') out += '\\';
