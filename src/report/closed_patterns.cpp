@@ -24,6 +24,9 @@ Labelled_graph as_graph(const Pattern& pattern) {
   return graph;
 }
 
+// Fewer patterns to match in a group than this are matched one by one.
+constexpr std::size_t kFewPatterns = 16;
+
 bool properly_larger(const Pattern& larger, const Pattern& smaller) {
   return larger.nodes.size() >= smaller.nodes.size() && larger.links.size() >= smaller.links.size() &&
          (larger.nodes.size() > smaller.nodes.size() || larger.links.size() > smaller.links.size());
@@ -96,22 +99,40 @@ void mark_closed_patterns(Report& report, unsigned threads) {
       target_members.push_back(b);
     }
     if (target_members.empty()) return;
-    // A group has few members (a handful, rarely a few dozen): each smaller
-    // one gets a plan of its own, tried on the larger ones, without the
-    // sub-pattern bounds that pay off over a whole run's patterns.
-    const Containment_matcher matcher(targets, report.directed);
+    std::vector<std::size_t> pattern_members;
     for (std::size_t a = 0; a < members.size(); ++a) {
-      if (!smaller[a]) continue;
-      const Pattern& pattern = report.patterns[members[a]];
-      // Patterns are small: no step budget is needed to match them into each other.
-      const Graph_sets holders = matcher.containing(pattern.nodes, pattern.links);
-      for (const std::int64_t holder : holders[0]) {
-        const std::size_t b = target_members[static_cast<std::size_t>(holder - 1)];
-        if (properly_larger(report.patterns[members[b]], pattern)) {
-          open[g][a] = 1;
-          break;
-        }
+      if (smaller[a]) pattern_members.push_back(a);
+    }
+    const Containment_matcher matcher(targets, report.directed);
+    // Whether member b, a holder of member a, is properly larger.
+    const auto opens = [&](std::size_t a, std::int64_t holder) {
+      const std::size_t b = target_members[static_cast<std::size_t>(holder - 1)];
+      return properly_larger(report.patterns[members[b]], report.patterns[members[a]]);
+    };
+    // Patterns are small: no step budget is needed to match them into each other.
+    if (pattern_members.size() < kFewPatterns) {
+      // A plan for each, tried on the larger members: no sub-pattern bounds,
+      // which cost more than they save on a few patterns.
+      for (const std::size_t a : pattern_members) {
+        const Pattern& pattern = report.patterns[members[a]];
+        const Graph_sets holders = matcher.containing(pattern.nodes, pattern.links);
+        open[g][a] = std::any_of(holders[0].begin(), holders[0].end(),
+                                 [&](std::int64_t holder) { return opens(a, holder); });
       }
+      return;
+    }
+    // Only the shape of each pattern is matched.
+    std::vector<Pattern> patterns;
+    for (const std::size_t a : pattern_members) {
+      Pattern& shape = patterns.emplace_back();
+      shape.nodes = report.patterns[members[a]].nodes;
+      shape.links = report.patterns[members[a]].links;
+    }
+    const std::vector<Exact_sets> holders = matcher.containing_all(patterns, 1, [](std::size_t) {});
+    for (std::size_t k = 0; k < patterns.size(); ++k) {
+      const std::size_t a = pattern_members[k];
+      const std::vector<std::int64_t>& found = holders[k].holding[0];
+      open[g][a] = std::any_of(found.begin(), found.end(), [&](std::int64_t holder) { return opens(a, holder); });
     }
   };
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());

@@ -74,7 +74,23 @@ TEST(Closed_patterns, OpenOnlyWhenALargerPatternWithTheSameGraphsHoldsIt) {
       {"undetermined graphs keep a pattern closed and out of the comparison", false,
        {{{"a", "b"}, {{1, 2}}, {1}, true}, {{"a", "b", "c"}, {{1, 2}, {2, 3}}, {1}}}, {true, true}},
   };
-  for (const Case& c : cases) {
+  // A group with many members to match: 18 links a-xk and a star of a with
+  // the leaves x0..x8, which holds the first nine of them.
+  Case many{"a star among many links with its graphs", false, {}, {}};
+  for (int k = 0; k < 18; ++k) {
+    many.shapes.push_back({{"a", "x" + std::to_string(k)}, {{1, 2}}, {2, 4}});
+    many.closed.push_back(k >= 9);
+  }
+  Shape star{{"a"}, {}, {2, 4}};
+  for (std::size_t k = 0; k < 9; ++k) {
+    star.nodes.push_back("x" + std::to_string(k));
+    star.links.emplace_back(1, k + 2);
+  }
+  many.shapes.push_back(star);
+  many.closed.push_back(true);
+  std::vector<Case> all = cases;
+  all.push_back(many);
+  for (const Case& c : all) {
     SCOPED_TRACE(c.name);
     for (const unsigned threads : {1u, 3u}) {
       Report report = report_of(c.shapes, c.directed);
