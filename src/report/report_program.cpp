@@ -169,18 +169,28 @@ Report load_report(const Report_options& options, std::ostream& err, Early_outpu
   std::ostringstream record_warning;
   bool record_proven = false;
   std::vector<std::function<void()>> tasks;
-  // The run record is checked once the class files are read, against the
-  // bytes that were parsed (their prints are taken when there is a record);
-  // its error still comes first.
+  // The run record is checked once the inputs are read, against the bytes
+  // that were parsed (their prints are taken when there is a record); its
+  // error still comes first.
   std::error_code no_record;
   const bool recorded = fs::exists(run / run_record_name, no_record);
-  std::vector<std::optional<File_print>> class_prints(count);
+  std::mutex parsed_guard;
+  std::map<fs::path, File_print> parsed;
+  // The text of `path`, printed into `parsed` when there is a record.
+  const auto read_input = [&](const fs::path& path) {
+    std::string text = read_whole_file(path);
+    if (recorded) {
+      File_print print{text.size(), sha256_hex(text)};
+      const std::lock_guard<std::mutex> lock(parsed_guard);
+      parsed[path] = std::move(print);
+    }
+    return text;
+  };
   for (std::size_t c = 0; c < count; ++c) {
     tasks.emplace_back([&, c] {
       const std::string& name = class_files[c];
       const fs::path path = fs::path(name).is_absolute() ? fs::path(name) : run / name;
-      const std::string text = read_whole_file(path);
-      if (recorded) class_prints[c] = File_print{text.size(), sha256_hex(text)};
+      const std::string text = read_input(path);
       graphs[c] = parse_data_graphs(text, path.string());
       inputs.classes[c].file = name;
       inputs.classes[c].graph_count = count_graphs(text);
@@ -194,10 +204,16 @@ Report load_report(const Report_options& options, std::ostream& err, Early_outpu
       throw Report_error(typing.string(), bad.what());
     }
   });
-  tasks.emplace_back([&] { inputs.status = read_run_status(run / "initial_status.out"); });
-  tasks.emplace_back([&] { inputs.good_pairs = read_good_pairs(run / "good_pair.out"); });
+  tasks.emplace_back([&] {
+    const fs::path path = run / "initial_status.out";
+    inputs.status = parse_run_status(read_input(path), path.string());
+  });
+  tasks.emplace_back([&] {
+    const fs::path path = run / "good_pair.out";
+    inputs.good_pairs = parse_good_pairs(read_input(path), path.string());
+  });
   const std::vector<std::exception_ptr> failures = run_ordered_tasks(tasks, options.threads);
-  record_proven = check_against_run_record(run, class_files, class_prints, record_warning);
+  record_proven = check_against_run_record(run, class_files, parsed, record_warning);
   err << record_warning.str();
   rethrow_first(failures, 0, count);
 
@@ -333,7 +349,7 @@ void write_report(const Report& report, const Report_options& options, const fs:
     });
   }
   parallel_for(tasks.size(), options.threads, [&](std::size_t k) { tasks[k](); });
-  output.commit("report.html");
+  output.commit("report.html", options.threads);
 }
 
 void write_page(const Report& report, const Report_options& options, const Staged_output& output,

@@ -189,7 +189,7 @@ Run_record_check check_run_record(const Run_record& record, const Recorded_run_f
 }
 
 bool check_against_run_record(const std::filesystem::path& run, const std::vector<std::string>& class_files,
-                              const std::vector<std::optional<File_print>>& class_prints, std::ostream& err) {
+                              const std::map<std::filesystem::path, File_print>& parsed, std::ostream& err) {
   namespace fs = std::filesystem;
   const fs::path record_path = run / run_record_name;
   std::error_code missing;
@@ -202,10 +202,9 @@ bool check_against_run_record(const std::filesystem::path& run, const std::vecto
   folder.class_files = class_files;
   folder.path_of = [&](const std::string& name) { return path(name).string(); };
   folder.print_of = [&](const std::string& name) -> std::optional<File_print> {
-    // A class file is compared by the bytes that were parsed.
-    for (std::size_t k = 0; k < class_files.size() && k < class_prints.size(); ++k) {
-      if (class_files[k] == name && class_prints[k]) return class_prints[k];
-    }
+    // A file the report parsed is compared by the bytes it parsed.
+    const auto found = parsed.find(path(name));
+    if (found != parsed.end()) return found->second;
     return file_print(path(name));
   };
   folder.text_of = [&](const std::string& name) -> std::optional<std::string> {

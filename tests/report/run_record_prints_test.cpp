@@ -1,9 +1,10 @@
-// The check against the run record compares the class files by the bytes
-// the report parsed, not by a second reading of the files: a class file
-// changed between the two readings is still caught.
+// The check against the run record compares the files the report parsed by
+// the bytes it parsed, not by a second reading of the files: a file changed
+// between the two readings is still caught.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -24,51 +25,69 @@ using murex::test::Scratch_dir;
 
 File_print print_of(const std::string& bytes) { return File_print{bytes.size(), sha256_hex(bytes)}; }
 
-TEST(Run_record_prints, ClassFilesAreComparedByTheBytesParsed) {
+// One byte of `text` changed, the size kept.
+std::string edited(std::string text) {
+  const std::size_t at = text.find_last_of("0123456789");
+  text[at] = text[at] == '1' ? '2' : '1';
+  return text;
+}
+
+TEST(Run_record_prints, FilesAreComparedByTheBytesParsed) {
   Scratch_dir scratch;
   make_run(scratch, "chem", chem_fixture_args);
   const fs::path run = scratch.path();
   const auto recorded = record_run(run, {"active.txt", "inactive.txt"});
   ASSERT_TRUE(recorded.has_value());
   write_file(run / run_record_name, run_record_text(*recorded));
-  const std::string active = read_file(run / "active.txt");
-  std::string inactive = read_file(run / "inactive.txt");
-  std::string edited = inactive;
-  edited.replace(edited.find("2(double)"), 9, "2(single)");
+  const std::vector<std::string> class_files = {"active.txt", "inactive.txt"};
 
   struct Case {
     const char* name;
-    std::vector<std::optional<File_print>> prints;  // of the bytes "parsed"
-    std::string on_disk;                             // inactive.txt when the check runs
-    std::string error;                               // "" when proven
+    const char* file;      // the parsed file the case is about
+    bool parsed_edited;    // the bytes parsed were changed (else they are the run's)
+    bool disk_edited;      // the file on disk is changed when the check runs
+    bool printed = true;   // its print is given (else the check reads the file)
+    std::string error;     // "" when proven; "warning" when left out as of an earlier run
   };
   const std::vector<Case> cases = {
-      {"the bytes on disk parsed", {print_of(active), print_of(inactive)}, inactive, ""},
+      {"the run's bytes parsed and on disk", "inactive.txt", false, false, true, ""},
       // Parsed before it was put back as the run read it: the parsed bytes count.
-      {"other bytes parsed, the run's on disk now", {print_of(active), print_of(edited)}, inactive,
-       "is not the class file the run read"},
+      {"a class file: other bytes parsed, the run's on disk now", "inactive.txt", true, false, true,
+       "inactive.txt: is not the class file the run read"},
       // Parsed as the run read them, changed since: the report holds the run's data.
-      {"the run's bytes parsed, other bytes on disk now", {print_of(active), print_of(inactive)}, edited, ""},
-      {"no print (not read): the file is read", {print_of(active), std::nullopt}, inactive, ""},
-      {"no print, and the file changed", {print_of(active), std::nullopt}, edited,
-       "is not the class file the run read"},
+      {"a class file: the run's bytes parsed, other bytes on disk now", "inactive.txt", false, true, true, ""},
+      {"a class file without a print is read", "inactive.txt", false, true, false,
+       "inactive.txt: is not the class file the run read"},
+      {"good_pair.out: other bytes parsed", "good_pair.out", true, false, true,
+       "good_pair.out: is not the good_pair.out the run wrote"},
+      {"good_pair.out: the run's bytes parsed", "good_pair.out", false, true, true, ""},
+      {"initial_status.out: other bytes parsed", "initial_status.out", true, false, true, "warning"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    write_file(run / "inactive.txt", c.on_disk);
+    Scratch_dir copy;
+    fs::copy(run, copy.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::map<fs::path, File_print> parsed;
+    for (const char* name : {"active.txt", "inactive.txt", "initial_status.out", "good_pair.out"}) {
+      const std::string bytes = read_file(run / name);
+      const bool is_case = std::string(name) == c.file;
+      if (is_case && c.disk_edited) write_file(copy.path() / name, edited(bytes));
+      if (is_case && !c.printed) continue;
+      parsed[copy.path() / name] = print_of(is_case && c.parsed_edited ? edited(bytes) : bytes);
+    }
     std::ostringstream err;
-    if (c.error.empty()) {
-      EXPECT_TRUE(check_against_run_record(run, {"active.txt", "inactive.txt"}, c.prints, err));
+    if (c.error.empty() || c.error == "warning") {
+      EXPECT_EQ(check_against_run_record(copy.path(), class_files, parsed, err), c.error.empty());
+      EXPECT_EQ(err.str().find("is of an earlier run") != std::string::npos, c.error == "warning") << err.str();
     } else {
       try {
-        check_against_run_record(run, {"active.txt", "inactive.txt"}, c.prints, err);
+        check_against_run_record(copy.path(), class_files, parsed, err);
         ADD_FAILURE() << "not refused";
       } catch (const Report_error& error) {
         const std::string what = error.what();
-        EXPECT_NE(what.find("inactive.txt: " + c.error), std::string::npos) << what;
+        EXPECT_NE(what.find(c.error), std::string::npos) << what;
       }
     }
-    EXPECT_EQ(err.str(), "");
   }
 }
 
