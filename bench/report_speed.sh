@@ -6,7 +6,9 @@
 #
 # OLD_BUILD and NEW_BUILD hold murex, murex-convert, murex-report and
 # murex-match (NEW_BUILD defaults to build/). Each timed command runs under
-# /usr/bin/time; the two builds' reports alternate, and the medians of
+# /usr/bin/time after `settle` (untimed, below: the previous command's
+# writeback and file deletions do not land in the next one's time); the two
+# builds' reports alternate, and the medians of
 # wall, user and system seconds are printed with the ratio to murex's own
 # run. Drawings are left out (--dot names no program): the times are
 # reading, exact support and writing. In the search and nci1 parts the run
@@ -53,10 +55,23 @@ work=${MUREX_BENCH_WORK:-/tmp/murex-report-speed}  # another folder for runs sid
 mkdir -p "$work"
 data=../shared/data/raw
 
+# settle: before each timed command (untimed), the previous command's output
+# is written back (sync), and then, after MUREX_BENCH_SETTLE seconds (6 by
+# default; 0 leaves the pause out), the inodes it deleted are no longer
+# "recently deleted": on a file system without a journal ext4 passes over
+# those for 5 s (10 s while their block is dirty) when it makes new files, so a
+# report that replaces thousands of drawings would otherwise slow the next
+# command's file making by a scan over them (seen as 0.75 s or 1.98 s wall for
+# the same build, by what ran just before).
+settle() {
+  sync
+  sleep "${MUREX_BENCH_SETTLE:-6}"
+}
 # timed LABEL TIMEOUT COMMAND...: runs in the current folder, appends "wall user sys kb" to $work/LABEL.times
 timed() {
   local label=$1 limit=$2
   shift 2
+  settle
   if timeout "$limit" /usr/bin/time -f '%e %U %S %M' -o "$work/last.time" "$@" >/dev/null 2>"$work/last.err"; then
     cat "$work/last.time" >> "$work/$label.times"
   else

@@ -1,5 +1,6 @@
 #include "report/good_pair_file.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -87,6 +88,8 @@ class Good_pair_parser {
   std::vector<std::int64_t> numbers(std::size_t index, const char* what) const {
     const std::string_view line = lines_[index];
     std::vector<std::int64_t> values;
+    // At most one number per blank-separated word (graph lines list hundreds).
+    values.reserve(static_cast<std::size_t>(std::count(line.begin(), line.end(), ' ')) + 1);
     std::size_t start = 0;
     while (start <= line.size()) {
       std::size_t end = line.find(' ', start);

@@ -77,7 +77,7 @@ Report build_report(Report_inputs inputs) {
                                                " classes, but " + std::to_string(class_count) +
                                                " class files were given");
   }
-  const Good_pair_file& file = inputs.good_pairs;
+  Good_pair_file& file = inputs.good_pairs;  // its graph lists move into the patterns
   if (!file.entries.empty() && file.class_count != class_count) {
     throw Report_error(inputs.good_pair_file, file.entries.front().line,
                        "the entries list " + std::to_string(file.class_count) + " classes, but " +
@@ -90,7 +90,8 @@ Report build_report(Report_inputs inputs) {
   const auto& node_table = inputs.status.node_labels;
   const auto& link_table = inputs.status.link_labels;
 
-  for (const Good_pair_entry& entry : file.entries) {
+  report.patterns.reserve(file.entries.size());
+  for (Good_pair_entry& entry : file.entries) {
     const auto fail = [&](std::size_t line, const std::string& what) {
       throw Report_error(inputs.good_pair_file, line, what);
     };
@@ -124,8 +125,10 @@ Report build_report(Report_inputs inputs) {
     }
     for (std::size_t c = 0; c < class_count; ++c) {
       Class_support support;
-      support.graphs = entry.graphs[c];
-      std::sort(support.graphs.begin(), support.graphs.end());
+      support.graphs = std::move(entry.graphs[c]);
+      if (!std::is_sorted(support.graphs.begin(), support.graphs.end())) {
+        std::sort(support.graphs.begin(), support.graphs.end());
+      }
       support.graphs.erase(std::unique(support.graphs.begin(), support.graphs.end()), support.graphs.end());
       for (const std::int64_t graph : support.graphs) {
         if (graph < 1 || static_cast<std::size_t>(graph) > report.classes[c].graph_count) {

@@ -96,35 +96,6 @@ Run_folder run_folder_of(const Report_inputs& inputs, const std::vector<std::vec
   return folder;
 }
 
-// Checks the run folder against its run record when it has one (a warning
-// when the record is of an earlier run); true when the record proves the
-// folder the run's (run_folder_check.h).
-bool check_against_run_record(const fs::path& run, const std::vector<std::string>& class_files, std::ostream& err) {
-  const fs::path record_path = run / run_record_name;
-  std::error_code missing;
-  if (!fs::exists(record_path, missing)) return false;
-  if (!fs::is_regular_file(record_path, missing)) throw Report_error(record_path.string(), "is not a file");
-  const Run_record record = parse_run_record_for_report(read_whole_file(record_path), record_path.string());
-  const auto path = [&](const std::string& name) { return fs::path(name).is_absolute() ? fs::path(name) : run / name; };
-  Recorded_run_folder folder;
-  folder.record_file = record_path.string();
-  folder.class_files = class_files;
-  folder.path_of = [&](const std::string& name) { return path(name).string(); };
-  folder.print_of = [&](const std::string& name) { return file_print(path(name)); };
-  folder.text_of = [&](const std::string& name) -> std::optional<std::string> {
-    std::error_code error;
-    if (!fs::is_regular_file(path(name), error)) return std::nullopt;
-    return read_whole_file(path(name));
-  };
-  folder.same_file = [&](const std::string& recorded, const std::string& given) {
-    std::error_code error;
-    return recorded == given || fs::equivalent(path(recorded), path(given), error);
-  };
-  const Run_record_check checked = check_run_record(record, folder);
-  if (checked.warning) err << "murex-report: warning: " << *checked.warning << '\n';
-  return checked.proven;
-}
-
 // Per pattern, the graphs the search lists for it.
 std::vector<Graph_sets> search_sets(const Report& report) {
   std::vector<Graph_sets> sets;
@@ -198,12 +169,28 @@ Report load_report(const Report_options& options, std::ostream& err, Early_outpu
   std::ostringstream record_warning;
   bool record_proven = false;
   std::vector<std::function<void()>> tasks;
-  tasks.emplace_back([&] { record_proven = check_against_run_record(run, class_files, record_warning); });
+  // The run record is checked once the inputs are read, against the bytes
+  // that were parsed (their prints are taken when there is a record); its
+  // error still comes first.
+  std::error_code no_record;
+  const bool recorded = fs::exists(run / run_record_name, no_record);
+  std::mutex parsed_guard;
+  std::map<fs::path, File_print> parsed;
+  // The text of `path`, printed into `parsed` when there is a record.
+  const auto read_input = [&](const fs::path& path) {
+    std::string text = read_whole_file(path);
+    if (recorded) {
+      File_print print{text.size(), sha256_hex(text)};
+      const std::lock_guard<std::mutex> lock(parsed_guard);
+      parsed[path] = std::move(print);
+    }
+    return text;
+  };
   for (std::size_t c = 0; c < count; ++c) {
     tasks.emplace_back([&, c] {
       const std::string& name = class_files[c];
       const fs::path path = fs::path(name).is_absolute() ? fs::path(name) : run / name;
-      const std::string text = read_whole_file(path);
+      const std::string text = read_input(path);
       graphs[c] = parse_data_graphs(text, path.string());
       inputs.classes[c].file = name;
       inputs.classes[c].graph_count = count_graphs(text);
@@ -217,11 +204,18 @@ Report load_report(const Report_options& options, std::ostream& err, Early_outpu
       throw Report_error(typing.string(), bad.what());
     }
   });
-  tasks.emplace_back([&] { inputs.status = read_run_status(run / "initial_status.out"); });
-  tasks.emplace_back([&] { inputs.good_pairs = read_good_pairs(run / "good_pair.out"); });
+  tasks.emplace_back([&] {
+    const fs::path path = run / "initial_status.out";
+    inputs.status = parse_run_status(read_input(path), path.string());
+  });
+  tasks.emplace_back([&] {
+    const fs::path path = run / "good_pair.out";
+    inputs.good_pairs = parse_good_pairs(read_input(path), path.string());
+  });
   const std::vector<std::exception_ptr> failures = run_ordered_tasks(tasks, options.threads);
+  record_proven = check_against_run_record(run, class_files, parsed, record_warning);
   err << record_warning.str();
-  rethrow_first(failures, 0, count + 1);
+  rethrow_first(failures, 0, count);
 
   if (map) {
     for (const std::string& name : map->class_files) {
@@ -239,7 +233,7 @@ Report load_report(const Report_options& options, std::ostream& err, Early_outpu
       found->sources = map->graphs.at(name);
     }
   }
-  rethrow_first(failures, count + 1, failures.size());
+  rethrow_first(failures, count, failures.size());
   check_not_stale(inputs.status, run / "good_pair.out", run / "initial_status.out");
   check_run_folder(run_folder_of(inputs, graphs, run / "murex.ini"));
   const std::string good_pair_file = inputs.good_pair_file;
@@ -355,7 +349,7 @@ void write_report(const Report& report, const Report_options& options, const fs:
     });
   }
   parallel_for(tasks.size(), options.threads, [&](std::size_t k) { tasks[k](); });
-  output.commit("report.html");
+  output.commit("report.html", options.threads);
 }
 
 void write_page(const Report& report, const Report_options& options, const Staged_output& output,

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <ostream>
 #include <sstream>
 
 #include "eval/good_pair_evaluation.h"
@@ -184,6 +186,39 @@ Run_record_check check_run_record(const Run_record& record, const Recorded_run_f
   }
   check_recorded_file(record.good_pairs, good_pairs, "good_pair.out", folder);
   return Run_record_check{true, {}};
+}
+
+bool check_against_run_record(const std::filesystem::path& run, const std::vector<std::string>& class_files,
+                              const std::map<std::filesystem::path, File_print>& parsed, std::ostream& err) {
+  namespace fs = std::filesystem;
+  const fs::path record_path = run / run_record_name;
+  std::error_code missing;
+  if (!fs::exists(record_path, missing)) return false;
+  if (!fs::is_regular_file(record_path, missing)) throw Report_error(record_path.string(), "is not a file");
+  const Run_record record = parse_run_record_for_report(read_whole_file(record_path), record_path.string());
+  const auto path = [&](const std::string& name) { return fs::path(name).is_absolute() ? fs::path(name) : run / name; };
+  Recorded_run_folder folder;
+  folder.record_file = record_path.string();
+  folder.class_files = class_files;
+  folder.path_of = [&](const std::string& name) { return path(name).string(); };
+  folder.print_of = [&](const std::string& name) -> std::optional<File_print> {
+    // A file the report parsed is compared by the bytes it parsed.
+    const auto found = parsed.find(path(name));
+    if (found != parsed.end()) return found->second;
+    return file_print(path(name));
+  };
+  folder.text_of = [&](const std::string& name) -> std::optional<std::string> {
+    std::error_code error;
+    if (!fs::is_regular_file(path(name), error)) return std::nullopt;
+    return read_whole_file(path(name));
+  };
+  folder.same_file = [&](const std::string& recorded, const std::string& given) {
+    std::error_code error;
+    return recorded == given || fs::equivalent(path(recorded), path(given), error);
+  };
+  const Run_record_check checked = check_run_record(record, folder);
+  if (checked.warning) err << "murex-report: warning: " << *checked.warning << '\n';
+  return checked.proven;
 }
 
 std::optional<Good_pair_setting> parse_good_pair_setting(const std::string& ini_text) {

@@ -19,8 +19,11 @@
 // and wrote, and good_pair.out must hold the run's number of patterns.
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,16 @@ struct Run_record_check {
 // in the folder is of an earlier run (murex has run here again since): then
 // nothing is checked and the warning to give is returned.
 Run_record_check check_run_record(const Run_record& record, const Recorded_run_folder& folder);
+
+// Checks the run folder `run` against its run record, when it has one (a
+// warning on `err` when the record is of an earlier run); true when the
+// record proves the folder the run's. `parsed` holds the prints (size and
+// SHA-256) of the very bytes the report parsed, by the path it read them
+// from (run / name, or the absolute name): a file changed after that reading
+// is then still caught, as the record is compared with what was parsed, not
+// with a second reading. A file without one there is read here.
+bool check_against_run_record(const std::filesystem::path& run, const std::vector<std::string>& class_files,
+                              const std::map<std::filesystem::path, File_print>& parsed, std::ostream& err);
 
 // Reads `text` as a run record named `file`; a malformed one is a
 // Report_error.

@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <streambuf>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "report/report_error.h"
@@ -20,6 +23,10 @@ namespace murex::report {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Threads that remove a previous report's files: they wait on the file
+// system, not on the processor, so more than the cores.
+constexpr unsigned kRemovingThreads = 8;
 
 // Writes all of `size` bytes at `data` to `file`; false on an error.
 bool write_all(int file, const char* data, std::size_t size) {
@@ -80,6 +87,42 @@ void remove_tree(int parent, const char* name, int depth = 0) {
 
 // remove_tree for a path.
 void remove_tree(const fs::path& path) { remove_tree(AT_FDCWD, path.c_str()); }
+
+// Removes the files (not the folders) right inside each folder in `parent`,
+// on `threads` threads. Removing a file waits for the file system to free
+// its blocks (with discards on some, a wait on the disk for every file), but
+// not under the folder's lock: a previous report's thousands of drawings go
+// several at a time. Best effort, as remove_tree, which takes the rest.
+void remove_files_in_folders(const fs::path& parent, unsigned threads) {
+  if (threads <= 1) return;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(parent, ec)) {
+    std::error_code kind;
+    if (!entry.is_directory(kind) || entry.is_symlink(kind)) continue;
+    const int folder = ::open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) continue;
+    std::vector<std::string> files;
+    const int listing_fd = ::dup(folder);
+    DIR* listing = listing_fd < 0 ? nullptr : ::fdopendir(listing_fd);
+    if (listing == nullptr && listing_fd >= 0) ::close(listing_fd);
+    if (listing != nullptr) {
+      while (const dirent* child = ::readdir(listing)) {
+        if (child->d_type != DT_DIR && child->d_type != DT_UNKNOWN) files.emplace_back(child->d_name);
+      }
+      ::closedir(listing);
+    }
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+      for (std::size_t k = next++; k < files.size(); k = next++) ::unlinkat(folder, files[k].c_str(), 0);
+    };
+    {
+      const std::vector<std::jthread> others =
+          start_quiet_threads(static_cast<unsigned>(std::min<std::size_t>(threads, files.size() / 64 + 1)) - 1, work);
+      work();
+    }
+    ::close(folder);
+  }
+}
 
 }  // namespace
 
@@ -177,7 +220,7 @@ void Staged_output::write(const std::string& name, const std::function<void(std:
   if (!good) throw Report_error((out_dir_ / name).string(), "cannot be written");
 }
 
-void Staged_output::commit(const std::string& last) {
+void Staged_output::commit(const std::string& last, unsigned threads) {
   // Once the first file moves, an interrupt waits until the last one has:
   // the output folder holds the whole previous report or the whole new one.
   const Interrupts_held held;
@@ -202,6 +245,7 @@ void Staged_output::commit(const std::string& last) {
   staging_fd_ = -1;
   // The staging folder holds the retired entries of the previous report
   // (thousands of drawings) and nothing else now.
+  remove_files_in_folders(retired, threads == 1 ? 1 : kRemovingThreads);
   remove_tree(staging_);
   staging_.clear();
 }

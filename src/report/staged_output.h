@@ -36,8 +36,9 @@ class Staged_output {
   void write(const std::string& name, const std::function<void(std::ostream&)>& writer) const;
 
   // Moves every staged entry into the output folder, replacing what was
-  // there under the same name; `last` moves after all others.
-  void commit(const std::string& last);
+  // there under the same name; `last` moves after all others. The replaced
+  // entries are removed then, on several threads unless `threads` is 1.
+  void commit(const std::string& last, unsigned threads = 1);
 
  private:
   // Creates the staged file `name` for writing: its descriptor, -1 on failure.
