@@ -30,6 +30,7 @@ struct Search_state {
   std::vector<std::uint32_t> placed;   // by deferred group: its nodes placed so far
   std::vector<std::uint32_t> visited;  // by deferred group: the augmenting search that visited it
   std::uint32_t stamp = 0;
+  std::vector<std::uint32_t> group_order;
   std::uint64_t steps = 0;
   std::uint64_t budget = 0;
   bool out_of_budget = false;
@@ -237,8 +238,16 @@ class Search {
       st_.free_from[j] = 0;
       st_.placed[j] = 0;
     }
+    // The groups with the fewest spare candidates first: they take theirs
+    // before a group with more to choose from takes them away.
+    std::vector<std::uint32_t>& order = st_.group_order;
+    order.resize(groups);
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return st_.candidates[a].size() - deferred_[a].count < st_.candidates[b].size() - deferred_[b].count;
+    });
     bool all = true;
-    for (std::uint32_t j = 0; j < groups && all; ++j) {
+    for (const std::uint32_t j : order) {
       while (all && st_.placed[j] < deferred_[j].count) {
         if (++st_.stamp == 0) {
           std::fill(st_.visited.begin(), st_.visited.end(), 0);

@@ -169,6 +169,12 @@ TEST(Star_matching, PlacesGroupsOfInterchangeableLeavesExactly) {
        star(times(2, "A", "pq") + times(2, "A", "q")), true},
       {"two link-label groups, one leaf short", star(times(2, "A", "q") + times(2, "A", "p")),
        star(times(2, "A", "pq") + times(1, "A", "q") + times(3, "A", "r")), false},
+      // Both groups have one spare candidate; the p leaves come first and
+      // take the two that q needs one of.
+      {"two groups, the first takes what the second needs", star(times(2, "A", "p") + times(1, "A", "q")),
+       star({{"A", "pq"}, {"A", "pq"}, {"A", "p"}}), true},
+      {"two groups, three leaves for two and one", star(times(2, "A", "p") + times(1, "A", "q")),
+       star({{"A", "pq"}, {"A", "pq"}, {"A", "r"}}), false},
       {"three groups, a path through all of them", star(times(1, "A", "r") + times(1, "A", "q") + times(1, "A", "p")),
        star({{"A", "qr"}, {"A", "pq"}, {"A", "r"}}), true},
       {"three groups, two leaves for three", star(times(1, "A", "r") + times(1, "A", "q") + times(1, "A", "p")),
