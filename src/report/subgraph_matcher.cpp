@@ -240,12 +240,15 @@ class Search {
     }
     // The groups with the fewest spare candidates first: they take theirs
     // before a group with more to choose from takes them away.
+    // (Groups are few: an insertion sort, without the allocation of a
+    // stable sort, on a path taken for every map of the core.)
     std::vector<std::uint32_t>& order = st_.group_order;
-    order.resize(groups);
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return st_.candidates[a].size() - deferred_[a].count < st_.candidates[b].size() - deferred_[b].count;
-    });
+    order.clear();
+    const auto spare = [&](std::uint32_t j) { return st_.candidates[j].size() - deferred_[j].count; };
+    for (std::uint32_t j = 0; j < groups; ++j) {
+      order.push_back(j);
+      for (std::size_t at = order.size() - 1; at > 0 && spare(order[at - 1]) > spare(j); --at) std::swap(order[at - 1], order[at]);
+    }
     bool all = true;
     for (const std::uint32_t j : order) {
       while (all && st_.placed[j] < deferred_[j].count) {
@@ -559,12 +562,13 @@ std::vector<Match_plan::Step> steps_from(const Flat_graph& p, const std::vector<
   using Key = std::tuple<std::size_t, std::size_t, std::uint32_t>;  // (-links, rank, node)
   std::set<Key> waiting;
   const auto key_of = [&](std::uint32_t v) { return Key{SIZE_MAX - links_to_placed[v], rank[v], v}; };
+  const bool small = n <= 64;  // a scan costs less than the set's allocations then
   const auto place = [&](std::uint32_t v) {
     step_of[v] = static_cast<std::int64_t>(order.size());
     order.push_back(v);
-    waiting.erase(key_of(v));
+    if (!small) waiting.erase(key_of(v));
     const auto touch = [&](std::uint32_t w) {
-      if (step_of[w] >= 0) {
+      if (small || step_of[w] >= 0) {
         ++links_to_placed[w];
         return;
       }
@@ -577,9 +581,25 @@ std::vector<Match_plan::Step> steps_from(const Flat_graph& p, const std::vector<
       for (std::uint32_t e = p.in_at[v]; e < p.in_at[v + 1]; ++e) touch(p.in[e].node);
     }
   };
-  for (std::uint32_t v = 0; v < n; ++v) waiting.insert(key_of(v));
+  if (!small) {
+    for (std::uint32_t v = 0; v < n; ++v) waiting.insert(key_of(v));
+  }
   for (const std::uint32_t v : first) place(v);
-  while (order.size() < n) place(std::get<2>(*waiting.begin()));
+  while (order.size() < n) {
+    if (!small) {
+      place(std::get<2>(*waiting.begin()));
+      continue;
+    }
+    std::uint32_t best = n;
+    for (std::uint32_t v = 0; v < n; ++v) {
+      if (step_of[v] >= 0) continue;
+      if (best == n || links_to_placed[v] > links_to_placed[best] ||
+          (links_to_placed[v] == links_to_placed[best] && rank[v] < rank[best])) {
+        best = v;
+      }
+    }
+    place(best);
+  }
   std::vector<Match_plan::Step> steps;
   for (std::size_t k = 0; k < order.size(); ++k) {
     Match_plan::Step step;
