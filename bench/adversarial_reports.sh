@@ -10,7 +10,8 @@
 # murex-report write a report (drawings left out: `--dot /nonexistent/dot`)
 # and murex-match applies its patterns.json to the folder's own graphs.
 # Prints, per run, each build's wall and user seconds and peak memory, and
-# whether the whole report folders and the match tables are identical.
+# whether the whole report folders and the match tables are identical (for
+# the stars, also whether the new report's exact supports are the known ones).
 #
 #   bash bench/adversarial_reports.sh OLD_BUILD [NEW_BUILD] [--timeout S] [--runs "calls programs ..."]
 #
@@ -113,12 +114,29 @@ for name in $runs; do
   n=$(timed "$dir" "$new/murex-report" . -f "$files" -o report-new --dot /nonexistent/dot)
   same=differ
   if [ -d "$dir/report-old" ] && diff -r "$dir/report-old" "$dir/report-new" >/dev/null 2>&1; then same=same; fi
+  if [ ! -f "$dir/report-old/patterns.csv" ]; then same="no old report"; fi
+  # The stars' supports are known: a star of k leaves is in the hub of
+  # 1,000 for every k, and in the hub of 300 for k <= 300.
+  case $name in
+    stars-*)
+      if [ -f "$dir/report-new/patterns.csv" ]; then
+        same+="; new $(python3 - "$dir/report-new/patterns.csv" <<'PY'
+import csv, sys
+wrong = sum(1 for row in csv.DictReader(open(sys.argv[1]))
+            if (row["exact_graphs_0"], row["exact_graphs_1"])
+            != ("1" if int(row["node_count"]) - 1 <= 1000 else "", "1" if int(row["node_count"]) - 1 <= 300 else ""))
+print("exact" if wrong == 0 else f"{wrong} wrong")
+PY
+)"
+      fi ;;
+  esac
   mo="" mn="" msame=""
   if [ -f "$dir/report-new/patterns.json" ]; then
     mo=$(timed "$dir" "$old/murex-match" report-new/patterns.json -f "$files" -o match-old.csv)
     mn=$(timed "$dir" "$new/murex-match" report-new/patterns.json -f "$files" -o match-new.csv)
     msame=differ
     if [ -f "$dir/match-old.csv" ] && cmp -s "$dir/match-old.csv" "$dir/match-new.csv"; then msame=same; fi
+    if [ ! -f "$dir/match-old.csv" ]; then msame="no old table"; fi
   fi
   printf '| %s | %s | %s | %s | %s | %s | %s | %s |\n' "$name" "$patterns" "$o" "$n" "$same" "$mo" "$mn" "$msame"
 done

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <set>
+#include <tuple>
 
 namespace murex::report {
 namespace {
@@ -22,11 +24,13 @@ bool covers_range(const Around* have, const Around* have_end, const Around* need
 struct Search_state {
   std::vector<std::uint32_t> image;  // by step
   std::vector<char> used;            // by graph node
-  std::vector<std::int32_t> slot_at;  // by graph node: the deferred slot it holds, or -1
-  std::vector<std::uint32_t> seen;    // by graph node: the augmenting search that visited it
-  std::uint32_t stamp = 0;
+  std::vector<std::int32_t> owner;  // by graph node: the deferred group whose node it stands for, or -1
   std::vector<std::vector<std::uint32_t>> candidates;  // by deferred group
-  std::vector<std::uint32_t> slot_group;
+  std::vector<std::size_t> free_from;  // by deferred group: its candidates before this one are taken
+  std::vector<std::uint32_t> placed;   // by deferred group: its nodes placed so far
+  std::vector<std::uint32_t> visited;  // by deferred group: the augmenting search that visited it
+  std::uint32_t stamp = 0;
+  std::vector<std::uint32_t> group_order;
   std::uint64_t steps = 0;
   std::uint64_t budget = 0;
   bool out_of_budget = false;
@@ -34,11 +38,15 @@ struct Search_state {
   void fit(std::size_t nodes, std::size_t steps_count, std::size_t groups) {
     if (used.size() < nodes) {
       used.resize(nodes, 0);
-      slot_at.resize(nodes, -1);
-      seen.resize(nodes, 0);
+      owner.resize(nodes, -1);
     }
     if (image.size() < steps_count) image.resize(steps_count);
-    if (candidates.size() < groups) candidates.resize(groups);
+    if (candidates.size() < groups) {
+      candidates.resize(groups);
+      free_from.resize(groups);
+      placed.resize(groups);
+      visited.resize(groups, 0);
+    }
   }
   // Counts one step; false once the budget is spent.
   bool step() {
@@ -195,7 +203,14 @@ class Search {
   }
 
   // Places every deferred node at once: each group's candidates, then a
-  // matching of the groups' slots to distinct candidates.
+  // matching of the groups' nodes to distinct candidates. The nodes of a
+  // group are interchangeable, so the matching is one of groups with a
+  // capacity (their node counts) to candidates: an augmenting path passes
+  // each group at most once, and a group takes its next free candidate
+  // from a cursor (a candidate once taken is never freed, only passed on),
+  // so a star of many identical leaves meets a hub in one pass over the
+  // hub's neighbours, and the rest costs at most the groups' candidates per
+  // node placed.
   bool place_deferred() {
     if (deferred_.empty()) {
       if (all_ != nullptr) {
@@ -206,8 +221,8 @@ class Search {
       if (map_ != nullptr) write_map(map_);
       return true;
     }
-    std::size_t slots = 0;
-    for (std::size_t j = 0; j < deferred_.size(); ++j) {
+    const auto groups = static_cast<std::uint32_t>(deferred_.size());
+    for (std::uint32_t j = 0; j < groups; ++j) {
       const Match_plan::Deferred_group& group = deferred_[j];
       std::vector<std::uint32_t>& found = st_.candidates[j];
       found.clear();
@@ -220,46 +235,72 @@ class Search {
         if (fits(group.node, e->node, group.links, anchor)) found.push_back(e->node);
       }
       if (found.size() < group.count) return false;
-      slots += group.count;
+      st_.free_from[j] = 0;
+      st_.placed[j] = 0;
     }
-    st_.slot_group.clear();
-    for (std::uint32_t j = 0; j < deferred_.size(); ++j) st_.slot_group.insert(st_.slot_group.end(), deferred_[j].count, j);
+    // The groups with the fewest spare candidates first: they take theirs
+    // before a group with more to choose from takes them away.
+    // (Groups are few: an insertion sort, without the allocation of a
+    // stable sort, on a path taken for every map of the core.)
+    std::vector<std::uint32_t>& order = st_.group_order;
+    order.clear();
+    const auto spare = [&](std::uint32_t j) { return st_.candidates[j].size() - deferred_[j].count; };
+    for (std::uint32_t j = 0; j < groups; ++j) {
+      order.push_back(j);
+      for (std::size_t at = order.size() - 1; at > 0 && spare(order[at - 1]) > spare(j); --at) std::swap(order[at - 1], order[at]);
+    }
     bool all = true;
-    for (std::size_t s = 0; s < slots && all; ++s) {
-      if (++st_.stamp == 0) {
-        std::fill(st_.seen.begin(), st_.seen.end(), 0);
-        st_.stamp = 1;
-      }
-      all = augment(static_cast<std::int32_t>(s));
-    }
-    if (all && !st_.out_of_budget && map_ != nullptr) {
-      write_map(map_);
-      // Slot s of group j is its member s - (the group's first slot).
-      std::size_t first = 0;
-      for (std::uint32_t j = 0; j < deferred_.size(); ++j) {
-        for (const std::uint32_t v : st_.candidates[j]) {
-          const std::int32_t s = st_.slot_at[v];
-          if (s >= 0 && st_.slot_group[static_cast<std::size_t>(s)] == j) {
-            map_[deferred_[j].members[static_cast<std::size_t>(s) - first]] = v;
-          }
+    for (const std::uint32_t j : order) {
+      while (all && st_.placed[j] < deferred_[j].count) {
+        if (++st_.stamp == 0) {
+          std::fill(st_.visited.begin(), st_.visited.end(), 0);
+          st_.stamp = 1;
         }
-        first += deferred_[j].count;
+        all = augment(j);
+        if (all) ++st_.placed[j];
       }
     }
-    for (std::size_t j = 0; j < deferred_.size(); ++j) {
-      for (const std::uint32_t v : st_.candidates[j]) st_.slot_at[v] = -1;
+    all = all && !st_.out_of_budget;
+    if (all && map_ != nullptr) {
+      write_map(map_);
+      for (std::uint32_t j = 0; j < groups; ++j) {
+        std::size_t next = 0;
+        for (const std::uint32_t v : st_.candidates[j]) {
+          if (st_.owner[v] == static_cast<std::int32_t>(j) && next < deferred_[j].count) map_[deferred_[j].members[next++]] = v;
+        }
+      }
     }
-    return all && !st_.out_of_budget;
+    for (std::uint32_t j = 0; j < groups; ++j) {
+      for (const std::uint32_t v : st_.candidates[j]) st_.owner[v] = -1;
+    }
+    return all;
   }
 
-  // Finds slot s a candidate, moving earlier slots along an augmenting path.
-  bool augment(std::int32_t s) {
-    for (const std::uint32_t v : st_.candidates[st_.slot_group[static_cast<std::size_t>(s)]]) {
+  // Group j's next free candidate, taken; false when it has none.
+  bool take_free(std::uint32_t j) {
+    const std::vector<std::uint32_t>& found = st_.candidates[j];
+    for (std::size_t& at = st_.free_from[j]; at < found.size(); ++at) {
       if (!st_.step()) return false;
-      if (st_.seen[v] == st_.stamp) continue;
-      st_.seen[v] = st_.stamp;
-      if (st_.slot_at[v] < 0 || augment(st_.slot_at[v])) {
-        st_.slot_at[v] = s;
+      if (st_.owner[found[at]] < 0) {
+        st_.owner[found[at]] = static_cast<std::int32_t>(j);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Gives group j one more candidate: a free one, or one of another group
+  // that can take another in turn (an augmenting path).
+  bool augment(std::uint32_t j) {
+    st_.visited[j] = st_.stamp;
+    if (take_free(j)) return true;
+    if (st_.out_of_budget) return false;
+    for (const std::uint32_t v : st_.candidates[j]) {
+      if (!st_.step()) return false;
+      const std::int32_t other = st_.owner[v];
+      if (other < 0 || other == static_cast<std::int32_t>(j) || st_.visited[static_cast<std::size_t>(other)] == st_.stamp) continue;
+      if (augment(static_cast<std::uint32_t>(other))) {
+        st_.owner[v] = static_cast<std::int32_t>(j);
         return true;
       }
       if (st_.out_of_budget) return false;
@@ -399,7 +440,10 @@ void Match_plan::build(const Flat_graph& pattern, const std::vector<std::size_t>
       continue;
     }
     deferred[v] = 1;
-    if (core_parts() > parts) {
+    // A leaf whose neighbour stays in the core leaves the core's parts as
+    // they are: only the other nodes need the count (a star of a thousand
+    // leaves would count a thousand times).
+    if (next_to[v].size() != 1 && core_parts() > parts) {
       deferred[v] = 0;
       continue;
     }
@@ -512,16 +556,40 @@ std::vector<Match_plan::Step> steps_from(const Flat_graph& p, const std::vector<
   std::vector<std::uint32_t> order;
   order.reserve(n);
   std::vector<std::size_t> links_to_placed(n, 0);
+  // The nodes to place by (most links to placed nodes, lowest rank): the
+  // ranks differ, so this is the order a scan for the best would give, in
+  // n log n rather than n^2 (stars of a thousand leaves).
+  using Key = std::tuple<std::size_t, std::size_t, std::uint32_t>;  // (-links, rank, node)
+  std::set<Key> waiting;
+  const auto key_of = [&](std::uint32_t v) { return Key{SIZE_MAX - links_to_placed[v], rank[v], v}; };
+  const bool small = n <= 64;  // a scan costs less than the set's allocations then
   const auto place = [&](std::uint32_t v) {
     step_of[v] = static_cast<std::int64_t>(order.size());
     order.push_back(v);
-    for (std::uint32_t e = p.out_at[v]; e < p.out_at[v + 1]; ++e) ++links_to_placed[p.out[e].node];
+    if (!small) waiting.erase(key_of(v));
+    const auto touch = [&](std::uint32_t w) {
+      if (small || step_of[w] >= 0) {
+        ++links_to_placed[w];
+        return;
+      }
+      waiting.erase(key_of(w));
+      ++links_to_placed[w];
+      waiting.insert(key_of(w));
+    };
+    for (std::uint32_t e = p.out_at[v]; e < p.out_at[v + 1]; ++e) touch(p.out[e].node);
     if (p.directed) {
-      for (std::uint32_t e = p.in_at[v]; e < p.in_at[v + 1]; ++e) ++links_to_placed[p.in[e].node];
+      for (std::uint32_t e = p.in_at[v]; e < p.in_at[v + 1]; ++e) touch(p.in[e].node);
     }
   };
+  if (!small) {
+    for (std::uint32_t v = 0; v < n; ++v) waiting.insert(key_of(v));
+  }
   for (const std::uint32_t v : first) place(v);
   while (order.size() < n) {
+    if (!small) {
+      place(std::get<2>(*waiting.begin()));
+      continue;
+    }
     std::uint32_t best = n;
     for (std::uint32_t v = 0; v < n; ++v) {
       if (step_of[v] >= 0) continue;
@@ -593,6 +661,14 @@ std::vector<std::vector<std::uint32_t>> Extension_plan::embeddings(const Match_p
   static const std::vector<Match_plan::Deferred_group> none;
   std::vector<std::vector<std::uint32_t>> found;
   if (smaller.size() == 0 || limit == 0) return found;
+  if (limit == 1) {
+    // Any one map will do: the plan's own search finds it with the leaves
+    // placed at once, where the search below, leaf by leaf, costs the
+    // square of a star's leaves.
+    std::vector<std::uint32_t> map(smaller.size());
+    if (smaller.find(larger, cap, map.data()) == Containment::present) found.push_back(std::move(map));
+    return found;
+  }
   const std::vector<Match_plan::Step> steps = steps_from(smaller.pattern(), {}, plan_rank(smaller));
   Search_state& s = state;
   s.fit(larger.size(), steps.size(), 0);

@@ -17,8 +17,12 @@
 //   pattern), as long as no two are linked and the core stays connected.
 //   Once the core is mapped, a deferred node's candidates depend only on its
 //   neighbours' images, so all of them are placed at once by a bipartite
-//   matching (augmenting paths) instead of trying their permutations: a star
-//   of 50 identical leaves meets a hub of 1,000 in a few thousand steps,
+//   matching instead of trying their permutations. Alike deferred nodes
+//   form a group, and the matching is one of groups (with their node counts
+//   as capacities) to candidates: each group takes free candidates from a
+//   cursor, and only when it has none left does an augmenting path pass
+//   through the other groups (each at most once). A star of 1,000 identical
+//   leaves meets a hub of 1,000 in one pass over the hub's neighbours,
 //   found or not.
 // Twins that stay in the core are mapped to ascending graph nodes only, as
 // any map can be reordered so.
@@ -105,7 +109,8 @@ class Extension_plan {
 
   // Up to `limit` maps of `smaller`'s pattern into `larger` (every map, not
   // one per symmetry: a pattern extends from one and not from another),
-  // trying at most `cap` candidates in all.
+  // trying at most `cap` candidates in all; with `limit` 1, the map
+  // Match_plan::find reports.
   static std::vector<std::vector<std::uint32_t>> embeddings(const Match_plan& smaller, const Flat_graph& larger,
                                                             std::size_t limit, std::uint64_t cap);
 
