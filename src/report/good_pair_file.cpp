@@ -51,7 +51,7 @@ class Good_pair_parser {
       if (entry.node_labels.empty()) fail(at, "an entry without node label numbers");
       ++at;
       if (at >= lines_.size()) fail(at, "the entry ends before its link code");
-      entry.code = numbers(at, "link code");
+      entry.code = sparse_numbers(at, "link code");
       ++at;
       while (at < lines_.size() && lines_[at].starts_with("    ")) {
         entry.graphs.push_back(numbers(at, "graph numbers"));
@@ -102,6 +102,29 @@ class Good_pair_parser {
       start = end + 1;
     }
     return values;
+  }
+
+  // The blank-separated whole numbers of line `index` as a sparse code: its
+  // length and the numbers other than 0 with their places.
+  Sparse_code sparse_numbers(std::size_t index, const char* what) const {
+    const std::string_view line = lines_[index];
+    Sparse_code code;
+    std::size_t start = 0;
+    while (start <= line.size()) {
+      std::size_t end = line.find(' ', start);
+      if (end == std::string_view::npos) end = line.size();
+      if (end > start) {
+        const std::string_view word = line.substr(start, end - start);
+        if (word != "0") {  // nearly every entry of a large pattern's code
+          const std::optional<std::int64_t> value = parse_integer(word, Plus_sign::refused);
+          if (!value) fail(index, std::string("bad ") + what + " \"" + std::string(line) + "\"");
+          if (*value != 0) code.entries.emplace_back(code.length, *value);
+        }
+        ++code.length;
+      }
+      start = end + 1;
+    }
+    return code;
   }
 
   std::vector<std::string_view> lines_;

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "report/link_code.h"
+
 namespace murex::report {
 
 struct Good_pair_entry {
   std::size_t line = 0;  // line of the node label numbers, 1-based
   std::vector<std::int64_t> node_labels;
-  std::vector<std::int64_t> code;
+  Sparse_code code;  // the link code, its zeros left out
   std::vector<std::vector<std::int64_t>> graphs;  // one list per class
   double score = 0.0;
   std::string score_text;  // as written after "evaluation= "

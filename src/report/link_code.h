@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace murex::report {
@@ -26,11 +27,26 @@ struct Coded_link {
   bool operator==(const Coded_link&) const = default;
 };
 
+// A code held by its length and its non-zero entries (index, label number),
+// index ascending: the code of an N-node pattern has about N*N/2 entries,
+// nearly all zero, and a run with patterns of a thousand nodes would
+// otherwise hold gigabytes of zeros.
+struct Sparse_code {
+  std::size_t length = 0;
+  std::vector<std::pair<std::size_t, std::int64_t>> entries;
+  bool operator==(const Sparse_code&) const = default;
+};
+
+// The sparse form of a whole code.
+Sparse_code sparse_code(const std::vector<std::int64_t>& code);
+
 // The number of code entries of an N-node pattern.
 std::size_t code_length(std::size_t node_count, Code_layout layout);
 
 // The links of the code in code order; std::nullopt when the code's length
 // does not fit `node_count` nodes.
+std::optional<std::vector<Coded_link>> decode_links(std::size_t node_count, const Sparse_code& code,
+                                                    Code_layout layout);
 std::optional<std::vector<Coded_link>> decode_links(std::size_t node_count, const std::vector<std::int64_t>& code,
                                                     Code_layout layout);
 

@@ -110,7 +110,7 @@ Report build_report(Report_inputs inputs) {
     }
     const auto links = decode_links(entry.node_labels.size(), entry.code, layout);
     if (!links) {
-      fail(entry.line + 1, "a link code of " + std::to_string(entry.code.size()) + " entries does not fit " +
+      fail(entry.line + 1, "a link code of " + std::to_string(entry.code.length) + " entries does not fit " +
                                std::to_string(entry.node_labels.size()) + " nodes of a" +
                                (report.directed ? " directed" : "n undirected") + " run (expected " +
                                std::to_string(code_length(entry.node_labels.size(), layout)) + ")");

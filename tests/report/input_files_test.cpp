@@ -99,7 +99,7 @@ TEST(Good_pair_file, ReadsEntries) {
   const Good_pair_entry& first = file.entries[0];
   EXPECT_EQ(first.line, 2u);
   EXPECT_EQ(first.node_labels, (std::vector<std::int64_t>{1, 2}));
-  EXPECT_EQ(first.code, (std::vector<std::int64_t>{0, 1, 0}));
+  EXPECT_EQ(first.code, sparse_code({0, 1, 0}));
   EXPECT_EQ(first.graphs, (std::vector<std::vector<std::int64_t>>{{1, 4}, {}}));
   EXPECT_EQ(first.score, 0.5);
   EXPECT_EQ(first.score_text, "0.5");
