@@ -281,6 +281,15 @@ class Search {
       for (const std::uint32_t* s = db_.self_begin(x); s != db_.self_end(x); ++s) node_ext_.push_back(id(*s + 1));
       node_ext_begin_.push_back(static_cast<std::uint32_t>(node_ext_.size()));
     }
+    adjacent_base_ = db_.adjacent_begin(0);
+    adjacent_ext_.assign(nodes == 0 ? 0 : static_cast<std::size_t>(db_.adjacent_end(nodes - 1) - adjacent_base_), none);
+    for (std::uint32_t x = 0; x < nodes; ++x) {
+      for (const Adjacent* a = db_.adjacent_begin(x); a != db_.adjacent_end(x); ++a) {
+        if (db_.self_begin(a->node) == db_.self_end(a->node)) {
+          adjacent_ext_[static_cast<std::size_t>(a - adjacent_base_)] = node_ext_[node_ext_begin_[a->node]];
+        }
+      }
+    }
   }
   const std::uint32_t* ext_begin(std::uint32_t x) const { return node_ext_.data() + node_ext_begin_[x]; }
   const std::uint32_t* ext_end(std::uint32_t x) const { return node_ext_.data() + node_ext_begin_[x + 1]; }
@@ -589,13 +598,20 @@ class Search {
       }
     }
     Level level;
+    const std::size_t exts = ext_labels_.size();
+    const std::size_t links = std::max<std::uint32_t>(db_.link_label_bound(), 1);
+    const bool typed = exts * exts * links * 2 <= (std::size_t{1} << 22);
+    if (typed) link_types_.assign(exts * exts * links * 2, Link_type{});
     for (Child& child : all) {
       Occurrences& occ = child.occurrences;
       occ.begin.push_back(static_cast<std::uint32_t>(occ.maps()));
       cap(occ);
-      if (promising(child, occ.graphs, occ.unlisted) && first_met(child, occ.graphs, occ.unlisted)) {
-        level.pending.push_back(std::move(child));
+      const bool kept = promising(child, occ.graphs, occ.unlisted);
+      if (typed && !child.shape.single && child.support >= options_.min_support) {
+        const auto [e0, link, way, e1] = child.shape.first;
+        link_types_[type_of(e0, link, way, e1)] = {child.bound, child.support, true};
       }
+      if (kept && first_met(child, occ.graphs, occ.unlisted)) level.pending.push_back(std::move(child));
     }
     sort_best_first(level.pending);
     return level;
@@ -626,6 +642,32 @@ class Search {
     occ = std::move(kept);
   }
 
+  // The single-link patterns with the minimum support, by (extended label,
+  // link label, way, extended label) as their code's first link: their
+  // bound and support. Every pattern holds the single-link patterns of its
+  // links, so a step whose link makes one that is missing, or that the
+  // bound prunes, leads to nothing worth counting. Empty when the labels
+  // are too many for a table (then nothing is filtered).
+  struct Link_type {
+    double bound = 0.0;
+    std::uint32_t support = 0;
+    bool frequent = false;
+  };
+  std::size_t type_of(std::uint32_t e0, std::uint32_t link, std::uint32_t way, std::uint32_t e1) const {
+    const std::size_t exts = ext_labels_.size();
+    return ((std::size_t{e0} * std::max<std::uint32_t>(db_.link_label_bound(), 1) + link) * 2 + way) * exts + e1;
+  }
+  // Whether a link from a position labelled e0 to one labelled e1 (`way` as
+  // in a step) may be part of a pattern worth counting.
+  bool worth(std::uint32_t e0, std::uint32_t link, std::uint32_t way, std::uint32_t e1) const {
+    First ahead{e0, link, way, e1};
+    const First back{e1, link, db_.directed() ? 1 - way : 0u, e0};
+    if (back < ahead) ahead = back;
+    const auto [a, l, w, b] = ahead;
+    const Link_type& type = link_types_[type_of(a, l, w, b)];
+    return type.frequent && !(options_.prune && prunable(type.bound, type.support));
+  }
+
   // What one expansion needs of its pattern's code.
   struct Frame {
     std::uint32_t n = 0;
@@ -635,6 +677,14 @@ class Search {
     bool after_backward = false;  // the code's last step is backward: later backward steps must exceed it
     std::uint64_t last = 0;
     bool grows = true;
+    // When single-link patterns filter the steps: per place on the path,
+    // link label, way and extended label, whether a forward step there may
+    // lead to a pattern worth counting; per place on the path, link label
+    // and way, the same for a backward step from the rightmost position.
+    bool filtered = false;
+    std::vector<char> forward_ok;
+    std::vector<char> backward_ok;
+    std::vector<std::uint32_t> place;  // per position, its place on the path (none off it)
   };
 
   Frame frame_of(const Shape& shape) const {
@@ -647,6 +697,29 @@ class Search {
     f.after_backward = !shape.steps.empty() && !is_forward(shape.steps.back());
     f.last = f.after_backward ? shape.steps.back() : 0;
     f.grows = f.n + 1 < node_limit;
+    f.filtered = !link_types_.empty();
+    if (f.filtered) {
+      const std::uint32_t links = std::max<std::uint32_t>(db_.link_label_bound(), 1);
+      const auto exts = static_cast<std::uint32_t>(ext_labels_.size());
+      const auto places = static_cast<std::uint32_t>(shape.rightmost.size());
+      f.place.assign(f.n, none);
+      f.forward_ok.assign(std::size_t{places} * links * 2 * exts, 0);
+      f.backward_ok.assign(std::size_t{places} * links * 2, 0);
+      for (std::uint32_t k = 0; k < places; ++k) {
+        const std::uint32_t i = shape.rightmost[k];
+        f.place[i] = k;
+        for (std::uint32_t link = 0; link < links; ++link) {
+          for (std::uint32_t way = 0; way < 2; ++way) {
+            for (std::uint32_t e = 0; e < exts; ++e) {
+              f.forward_ok[((std::size_t{k} * links + link) * 2 + way) * exts + e] =
+                  worth(shape.ext[i], link, way, e) ? 1 : 0;
+            }
+            f.backward_ok[(std::size_t{k} * links + link) * 2 + way] =
+                worth(shape.ext[f.r], link, way, shape.ext[i]) ? 1 : 0;
+          }
+        }
+      }
+    }
     return f;
   }
 
@@ -662,20 +735,29 @@ class Search {
   void extensions(const std::uint32_t* image, const Frame& f, const Link_table& table,
                   std::vector<std::uint64_t>& steps) {
     std::uint32_t* const position = position_of_.data();
+    const std::uint32_t links = std::max<std::uint32_t>(db_.link_label_bound(), 1);
+    const auto exts = static_cast<std::uint32_t>(ext_labels_.size());
     for (std::uint32_t i = 0; i < f.n; ++i) position[image[i]] = i;
     const std::uint32_t x = image[f.r];
     for (const Adjacent* a = db_.adjacent_begin(x); a != db_.adjacent_end(x); ++a) {
       const std::uint32_t j = position[a->node];
       if (j == none || j == f.r || f.on_path[j] == 0) continue;
+      if (f.filtered && f.backward_ok[(std::size_t{f.place[j]} * links + a->label) * 2 + a->way] == 0) continue;
       const std::uint64_t step = backward_step(j, a->label, a->way);
       if (backward_allowed(f, table, j, a->way, step)) steps.push_back(step);
     }
     if (f.grows) {
-      for (const std::uint32_t i : *f.path) {
+      for (std::uint32_t k = 0; k < f.path->size(); ++k) {
+        const std::uint32_t i = (*f.path)[k];
         const std::uint32_t xi = image[i];
         for (const Adjacent* a = db_.adjacent_begin(xi); a != db_.adjacent_end(xi); ++a) {
           if (position[a->node] != none) continue;
-          for (const std::uint32_t* e = ext_begin(a->node); e != ext_end(a->node); ++e) {
+          const std::uint32_t only = adjacent_ext_[static_cast<std::size_t>(a - adjacent_base_)];
+          const std::uint32_t* e = only != none ? &adjacent_ext_[static_cast<std::size_t>(a - adjacent_base_)]
+                                                : ext_begin(a->node);
+          const std::uint32_t* const e_end = only != none ? e + 1 : ext_end(a->node);
+          for (; e != e_end; ++e) {
+            if (f.filtered && f.forward_ok[((std::size_t{k} * links + a->label) * 2 + a->way) * exts + *e] == 0) continue;
             steps.push_back(forward_step(i, a->label, a->way, *e));
           }
         }
@@ -690,18 +772,23 @@ class Search {
                                                  std::uint32_t g) const {
     std::vector<std::uint64_t> steps;
     const std::vector<std::uint32_t>& labels = shape.pattern.nodes;
+    const std::uint32_t links = std::max<std::uint32_t>(db_.link_label_bound(), 1);
+    const auto exts = static_cast<std::uint32_t>(ext_labels_.size());
     for (std::uint32_t x = db_.first_node(g); x < db_.end_node(g); ++x) {
-      for (const std::uint32_t i : *f.path) {
+      for (std::uint32_t k = 0; k < f.path->size(); ++k) {
+        const std::uint32_t i = (*f.path)[k];
         if (labels[i] != db_.label(x)) continue;
         for (const Adjacent* a = db_.adjacent_begin(x); a != db_.adjacent_end(x); ++a) {
           if (f.grows) {
             for (const std::uint32_t* e = ext_begin(a->node); e != ext_end(a->node); ++e) {
+              if (f.filtered && f.forward_ok[((std::size_t{k} * links + a->label) * 2 + a->way) * exts + *e] == 0) continue;
               steps.push_back(forward_step(i, a->label, a->way, *e));
             }
           }
           if (i != f.r) continue;
           for (const std::uint32_t j : *f.path) {
             if (j == f.r || labels[j] != db_.label(a->node)) continue;
+            if (f.filtered && f.backward_ok[(std::size_t{f.place[j]} * links + a->label) * 2 + a->way] == 0) continue;
             const std::uint64_t step = backward_step(j, a->label, a->way);
             if (backward_allowed(f, table, j, a->way, step)) steps.push_back(step);
           }
@@ -943,7 +1030,9 @@ class Search {
         const std::uint32_t x = image[source_of(step)];
         const std::uint32_t ext = ext_of(step);
         for (const Adjacent* a = db_.adjacent_begin(x); a != db_.adjacent_end(x); ++a) {
-          if (a->label != link || a->way != way || !takes(a->node, ext)) continue;
+          if (a->label != link || a->way != way) continue;
+          const std::uint32_t only = adjacent_ext_[static_cast<std::size_t>(a - adjacent_base_)];
+          if (only != none ? only != ext : !takes(a->node, ext)) continue;
           if (std::find(image, image + n, a->node) != image + n) continue;
           out.insert(out.end(), image, image + n);
           out.push_back(a->node);
@@ -966,8 +1055,14 @@ class Search {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> ext_labels_;  // (node label, self link label + 1 or 0)
   std::vector<std::uint32_t> node_ext_begin_;
   std::vector<std::uint32_t> node_ext_;
+  // Per link seen from a node (as the database lists them), the extended
+  // label of the other node when it has no self link (its only one), else
+  // none: read along with the link.
+  const Adjacent* adjacent_base_ = nullptr;
+  std::vector<std::uint32_t> adjacent_ext_;
   // Keys of patterns whose code was too costly to check, as first met.
   std::unordered_set<Pattern_key, Pattern_key_hash> unchecked_;
+  std::vector<Link_type> link_types_;
   std::unordered_set<Pattern_key, Pattern_key_hash> seed_keys_;
   std::vector<Entry> top_;  // the best so far, in the reported order
   Refine_result result_;
