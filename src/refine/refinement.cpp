@@ -27,7 +27,7 @@ constexpr std::uint32_t none = 0xffffffffu;
 // kept no list.
 constexpr std::uint64_t relist_steps = 100'000;
 // Partial codes the check of a code's minimality follows at most (summed
-// over its steps); past that the pattern is recognised by its canonical key.
+// over its steps); past that the code is taken unchecked (first_met()).
 constexpr std::uint64_t minimality_states = 100'000;
 
 // Patterns are written as codes: the positions in the order a depth-first
@@ -398,18 +398,25 @@ class Search {
 
   // Then by its code: kept when the code is the pattern's smallest (so the
   // pattern is met from this parent only), and offered to the best list.
+  // A code too costly to check is kept as well: every pattern must be
+  // expanded from its smallest code to reach all of its descendants, so a
+  // pattern that symmetric may be expanded more than once (it is counted
+  // once as distinct, by its canonical key, and the best list never takes
+  // a pattern twice). Such a check ends only when the smallest code's does
+  // (they agree up to where the code leaves the smallest), so a pattern
+  // whose smallest code was checked is never also taken unchecked.
   bool first_met(const Child& child, const std::vector<std::uint32_t>& listed,
                  const std::vector<std::uint32_t>& unlisted) {
     switch (minimal(child.shape)) {
       case Minimal::no:
         return false;
       case Minimal::unknown:
-        if (!unchecked_.insert(keys_.key(child.shape.pattern)).second) return false;
+        if (unchecked_.insert(keys_.key(child.shape.pattern)).second) ++result_.distinct;
         break;
       case Minimal::yes:
+        ++result_.distinct;
         break;
     }
-    ++result_.distinct;
     offer_found(child, listed, unlisted);
     return true;
   }
@@ -1060,7 +1067,7 @@ class Search {
   // none: read along with the link.
   const Adjacent* adjacent_base_ = nullptr;
   std::vector<std::uint32_t> adjacent_ext_;
-  // Keys of patterns whose code was too costly to check, as first met.
+  // Keys of the patterns taken with a code too costly to check.
   std::unordered_set<Pattern_key, Pattern_key_hash> unchecked_;
   std::vector<Link_type> link_types_;
   std::unordered_set<Pattern_key, Pattern_key_hash> seed_keys_;
