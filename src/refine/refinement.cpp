@@ -28,7 +28,7 @@ constexpr std::uint32_t none = 0xffffffffu;
 constexpr std::uint64_t relist_steps = 100'000;
 // Partial codes the check of a code's minimality follows at most (summed
 // over its steps); past that the code is taken unchecked (first_met()).
-constexpr std::uint64_t minimality_states = 100'000;
+constexpr std::uint64_t minimality_states = 20'000;
 
 // Patterns are written as codes: the positions in the order a depth-first
 // walk meets them, the first link (position 0 to 1), then one link per step,

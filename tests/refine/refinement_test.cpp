@@ -714,12 +714,12 @@ TEST(Refinement_codes, every_pattern_once_whatever_its_codes) {
   }
 }
 
-// A star of 14 identical leaves: its stars with many leaves have more
-// partial codes than the check of a code's minimality follows, so they are
-// told apart by their canonical keys instead; each is still met once. (The
-// whole star's lack of a 15th leaf is past the match budget: not proven.)
+// A star of 12 identical leaves: the whole star has more partial codes
+// than the check of a code's minimality follows, so its code is taken
+// unchecked; every star is still met, counted and reported once. (The whole
+// star's lack of a 13th leaf is past the match budget: not proven.)
 TEST(Refinement_codes, stars_too_symmetric_to_check_are_met_once) {
-  const Classes classes{{star(14)}, {Input_graph{{1, 1}, {{0, 1, 0}}}}};
+  const Classes classes{{star(12)}, {Input_graph{{1, 1}, {{0, 1, 0}}}}};
   const auto f = make_good_pair_function("frequency");
   for (const bool directed : {false, true}) {
     const Refine_database db(classes, directed);
@@ -727,15 +727,15 @@ TEST(Refinement_codes, stars_too_symmetric_to_check_are_met_once) {
     options.prune = false;
     options.top = 40;
     const Refine_result result = refine(db, {}, *f, options);
-    EXPECT_EQ(result.distinct, 15u);  // the stars and the other class's link
-    EXPECT_EQ(result.expanded, 15u);
-    ASSERT_EQ(result.top.size(), 15u);
+    EXPECT_EQ(result.distinct, 13u);  // the stars and the other class's link
+    EXPECT_EQ(result.expanded, 13u);
+    ASSERT_EQ(result.top.size(), 13u);
     std::set<std::size_t> leaves;
     for (const Refined_pattern& p : result.top) {
       EXPECT_EQ(p.pattern.links.size() + 1, p.pattern.nodes.size());
       if (p.pattern.nodes[0] == 0) leaves.insert(p.pattern.links.size());
     }
-    EXPECT_EQ(leaves.size(), 14u);
+    EXPECT_EQ(leaves.size(), 12u);
   }
 }
 
