@@ -3,10 +3,10 @@
 # pattern by information gain over every connected pattern with at least
 # 10% support, whether it is proven, and the time and memory it takes.
 #
-#   bash bench/refine.sh [BUILD_DIR] [--support 0.1] [--top 20] [--beam 1] [--budget 600s] [DATASET...]
+#   bash bench/refine.sh [BUILD_DIR] [--support 0.1] [--top 20] [--beam 1] [--budget 600s] [--work /tmp/murex-refine] [DATASET...]
 #
 # Each data set (default MUTAG PTC_MR Mutagenicity NCI1) is converted with
-# BUILD_DIR's murex-convert into /tmp/murex-refine/<dataset>, run with murex
+# BUILD_DIR's murex-convert into WORK/<dataset>, run with murex
 # (undirected subgraph mode, `#CEVALFUNC frequency 0.1`, `#GEVALFUNC
 # info_gain 0.0`), then murex-report runs on one thread (-j 1) with
 # --refine, under /usr/bin/time, with a Graphviz program that does not
@@ -21,6 +21,7 @@ support=0.1
 top=20
 beam=1
 budget=600s
+work=/tmp/murex-refine
 datasets=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -28,6 +29,7 @@ while [ $# -gt 0 ]; do
     --top) top=$2; shift 2 ;;
     --beam) beam=$2; shift 2 ;;
     --budget) budget=$2; shift 2 ;;
+    --work) work=$2; shift 2 ;;
     --*) echo "unknown option $1" >&2; exit 2 ;;
     *) datasets+=("$1"); shift ;;
   esac
@@ -37,7 +39,7 @@ build=$(realpath "$build")
 for dataset in "${datasets[@]}"; do
   data=../shared/data/raw/$dataset
   [ -d "$data" ] || { echo "No $data: $dataset skipped." >&2; continue; }
-  folder=/tmp/murex-refine/$dataset
+  folder=$work/$dataset
   rm -rf "$folder"
   names=()
   readme=$(ls "$data" | grep -i readme | head -n 1 || true)

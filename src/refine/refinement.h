@@ -6,16 +6,22 @@
 // The search space is every connected pattern with at least one link (at
 // most one link per ordered pair of positions, directed, or per pair,
 // undirected; self links allowed), held as murex-report's exact support
-// holds it. Patterns grow one link at a time (a new node with its link, or a
-// link between two nodes of the pattern), each found among its parent's
-// graphs by extending the parent's occurrences (every map of its positions
-// into a graph, in flat arrays). A graph where a pattern has more
-// occurrences than the cap keeps no list; there the pattern's extensions are
-// matched instead. Each pattern is expanded once, recognised by murex's
-// canonical labels; a pattern is expanded only while something it can grow
-// into could still enter the best k (below). The seeds set the k-th best
-// from the start, and the children of a pattern are expanded best bound
-// first, depth first (memory: the occurrences along one path).
+// holds it. Each pattern is written as a depth-first code (its positions in
+// the order a walk meets them, its links in the order the walk takes them;
+// a self link belongs to its node's extended label) and grows from one
+// parent only: its smallest code less the last link. A pattern's children
+// are the one-link extensions along its code's rightmost path (a link from
+// the last position back to one on the path, or from a position on the
+// path to a new node), found among its parent's graphs by extending the
+// parent's occurrences (every map of its positions into a graph, in flat
+// arrays), and kept when their code is the smallest of their pattern. A
+// graph where a pattern has more occurrences than the cap keeps no list;
+// there the pattern's extensions are matched instead. A pattern is expanded
+// only while something it can grow into could still enter the best k
+// (below). The seeds set the k-th best from the start, and the children of
+// a pattern are expanded best bound first, depth first (memory: the
+// occurrences along one path). Canonical keys (canonical_key.h) are
+// computed only for patterns that could enter the best list.
 //
 // The best k are defined by one order over all patterns, whatever the order
 // of the search: score descending, then support (graphs that hold the

@@ -622,3 +622,122 @@ TEST(Refinement_shapes, deep_chains_expand_each_path_once) {
 
 }  // namespace
 }  // namespace murex::refine
+
+namespace murex::refine {
+namespace {
+
+// Shapes where one pattern has many codes (many ways to walk it, from many
+// parents): every connected pattern must still be met and expanded exactly
+// once, and the best k must be exact, pruned or not, directed or not.
+struct Code_case {
+  const char* name;
+  Classes classes;
+};
+
+Input_graph complete(std::uint32_t n, std::uint32_t label) {
+  Input_graph g{std::vector<std::uint32_t>(n, label), {}};
+  for (std::uint32_t a = 0; a < n; ++a) {
+    for (std::uint32_t b = a + 1; b < n; ++b) g.links.push_back({a, b, 0});
+  }
+  return g;
+}
+
+std::vector<Code_case> code_cases() {
+  std::vector<Code_case> cases;
+  // Self links of two labels on every node of a triangle, and two parallel
+  // links (labels 0 and 1) between the same nodes.
+  Input_graph looped = ring(3);
+  for (std::uint32_t v = 0; v < 3; ++v) {
+    looped.links.push_back({v, v, 0});
+    looped.links.push_back({v, v, 1});
+  }
+  looped.links.push_back({0, 1, 1});
+  Input_graph pair{{0, 0}, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}}};
+  cases.push_back({"self and parallel links", {{looped}, {pair, ring(3)}}});
+  // Complete graphs of identical nodes: every path and cycle within them
+  // has a code from each of its automorphisms.
+  Input_graph lesser = complete(4, 0);
+  lesser.links.pop_back();
+  cases.push_back({"complete graphs", {{complete(4, 0)}, {lesser, complete(3, 0)}}});
+  // Links both ways between the same nodes (two links when directed, one
+  // when not), in a cycle.
+  Input_graph both{{0, 0, 1}, {{0, 1, 0}, {1, 0, 0}, {1, 2, 0}, {2, 1, 0}, {2, 0, 1}}};
+  Input_graph one_way{{0, 0, 1}, {{0, 1, 0}, {1, 2, 0}, {2, 0, 1}}};
+  cases.push_back({"links both ways", {{both}, {one_way}}});
+  // Random graphs thick with self links and parallel links.
+  std::mt19937 rng(5);
+  Classes dense(2);
+  for (auto& graphs : dense) {
+    for (int k = 0; k < 4; ++k) {
+      Input_graph g;
+      const auto n = std::uniform_int_distribution<std::uint32_t>(2, 4)(rng);
+      for (std::uint32_t v = 0; v < n; ++v) g.nodes.push_back(std::uniform_int_distribution<std::uint32_t>(0, 1)(rng));
+      for (std::uint32_t v = 1; v < n; ++v) g.links.push_back({v, v - 1, 0});
+      for (int e = 0; e < 4; ++e) {
+        const auto a = std::uniform_int_distribution<std::uint32_t>(0, n - 1)(rng);
+        const auto b = std::bernoulli_distribution(0.5)(rng) ? a : std::uniform_int_distribution<std::uint32_t>(0, n - 1)(rng);
+        g.links.push_back({a, b, std::uniform_int_distribution<std::uint32_t>(0, 1)(rng)});
+      }
+      graphs.push_back(std::move(g));
+    }
+  }
+  cases.push_back({"random, thick with self and parallel links", dense});
+  return cases;
+}
+
+TEST(Refinement_codes, every_pattern_once_whatever_its_codes) {
+  for (const Code_case& c : code_cases()) {
+    for (const bool directed : {false, true}) {
+      const Refine_database db(c.classes, directed);
+      const auto all = every_pattern(c.classes, directed);
+      const auto totals = class_sizes(c.classes);
+      const std::string what = std::string(c.name) + (directed ? ", directed" : ", undirected");
+      for (const char* name : {"frequency", "info_gain"}) {
+        const auto f = make_good_pair_function(name);
+        Refine_options options;
+        options.prune = false;
+        options.top = all.size() + 5;
+        const Refine_result every = refine(db, {}, *f, options);
+        EXPECT_TRUE(every.proven) << what;
+        EXPECT_EQ(every.distinct, all.size()) << what << ": a pattern met twice or never";
+        EXPECT_EQ(every.expanded, all.size()) << what << ": a pattern expanded twice or never";
+        expect_matches(every, all, *f, totals, 1, options.top, directed, what + " unpruned " + name);
+        options.prune = true;
+        options.top = 4;
+        for (const std::uint32_t cap : {512u, 1u}) {
+          options.occurrence_cap = cap;
+          expect_matches(refine(db, {}, *f, options), all, *f, totals, 1, 4, directed,
+                         what + " pruned " + name + " cap " + std::to_string(cap));
+        }
+      }
+    }
+  }
+}
+
+// A star of 12 identical leaves: the whole star has more partial codes
+// than the check of a code's minimality follows, so its code is taken
+// unchecked; every star is still met, counted and reported once. (The whole
+// star's lack of a 13th leaf is past the match budget: not proven.)
+TEST(Refinement_codes, stars_too_symmetric_to_check_are_met_once) {
+  const Classes classes{{star(12)}, {Input_graph{{1, 1}, {{0, 1, 0}}}}};
+  const auto f = make_good_pair_function("frequency");
+  for (const bool directed : {false, true}) {
+    const Refine_database db(classes, directed);
+    Refine_options options;
+    options.prune = false;
+    options.top = 40;
+    const Refine_result result = refine(db, {}, *f, options);
+    EXPECT_EQ(result.distinct, 13u);  // the stars and the other class's link
+    EXPECT_EQ(result.expanded, 13u);
+    ASSERT_EQ(result.top.size(), 13u);
+    std::set<std::size_t> leaves;
+    for (const Refined_pattern& p : result.top) {
+      EXPECT_EQ(p.pattern.links.size() + 1, p.pattern.nodes.size());
+      if (p.pattern.nodes[0] == 0) leaves.insert(p.pattern.links.size());
+    }
+    EXPECT_EQ(leaves.size(), 12u);
+  }
+}
+
+}  // namespace
+}  // namespace murex::refine
