@@ -397,7 +397,10 @@ std::vector<std::vector<std::uint32_t>> branch_sets(const Flat_graph& p,
   std::vector<std::vector<std::uint32_t>> sets;
   for (std::uint32_t c = 0; c < n; ++c) {
     if (next_to[c].size() < 2 || largest < 2) continue;
-    std::map<std::vector<std::int64_t>, std::vector<std::uint32_t>> alike;
+    // The branches of c (each with its nodes, parents first); branches
+    // alike have as many nodes, so only those of a size shared are coded
+    // (a chain's every node has two branches, of different sizes but one).
+    std::vector<std::vector<std::uint32_t>> branches;
     for (const std::uint32_t root : next_to[c]) {
       if (next_to[root].size() < 2) continue;  // a leaf: a twin of its alike leaves
       // The nodes reached from the root without passing c, parents first;
@@ -420,11 +423,18 @@ std::vector<std::vector<std::uint32_t>> branch_sets(const Flat_graph& p,
           tree.push_back(y);
         }
       }
-      if (!branch) continue;
+      if (branch) branches.push_back(tree);
+    }
+    std::map<std::size_t, std::size_t> of_size;
+    for (const std::vector<std::uint32_t>& nodes : branches) ++of_size[nodes.size()];
+    std::map<std::vector<std::int64_t>, std::vector<std::uint32_t>> alike;
+    for (const std::vector<std::uint32_t>& nodes : branches) {
+      if (of_size[nodes.size()] < 2) continue;
+      const std::uint32_t root = nodes[0];
       // Codes, children first: label, self links, then the children's
       // (link, tree) codes in order.
-      for (std::size_t at = tree.size(); at-- > 0;) {
-        const std::uint32_t x = tree[at];
+      for (std::size_t at = nodes.size(); at-- > 0;) {
+        const std::uint32_t x = nodes[at];
         std::vector<std::vector<std::int64_t>> children;
         for (const std::uint32_t y : next_to[x]) {
           if (y == parent[x]) continue;

@@ -227,7 +227,7 @@ TEST(BranchMatching, AlikeAndLookalikeBranchesAgainstVf2) {
 TEST(BranchMatching, BranchesLinkedToTheRestAreNotOrdered) {
   const Tree a_c = {{"a", "x", -1}, {"c", "y", 0}};
   for (const bool directed : {false, true}) {
-    for (const std::string kind : {"to a third node", "to each other", "c to the other's a"}) {
+    for (const std::string kind : {"to a third node", "to each other", "c to the other's a", "c to the centre"}) {
       Sketch p;
       const std::uint32_t centre = p.node("b");
       const std::vector<std::uint32_t> one = p.branch(centre, a_c);
@@ -237,8 +237,10 @@ TEST(BranchMatching, BranchesLinkedToTheRestAreNotOrdered) {
         p.link(one[1], p.node("d"), "z");
       } else if (kind == "to each other") {
         p.link(one[1], two[1], "z");
-      } else {
+      } else if (kind == "c to the other's a") {
         p.link(one[1], three[0], "z");
+      } else {
+        p.link(one[1], centre, "z");
       }
       // The graph is the pattern itself, numbered forwards and backwards.
       for (const bool backwards : {false, true}) {
