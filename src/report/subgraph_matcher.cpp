@@ -361,6 +361,109 @@ std::vector<Match_plan::Link_check> links_before(const Flat_graph& p, const std:
   return links;
 }
 
+// The link tokens of from -> to (and to -> from in directed patterns): the
+// label count and labels, or -1 for no link.
+void append_link_code(const Flat_graph& p, std::uint32_t from, std::uint32_t to, std::vector<std::int64_t>& code) {
+  const auto append = [&](const Neighbour* e) {
+    if (e == nullptr) {
+      code.push_back(-1);
+      return;
+    }
+    code.push_back(e->label_count);
+    for (std::uint32_t k = 0; k < e->label_count; ++k) code.push_back(p.link_labels[e->labels_at + k]);
+  };
+  append(p.find_out(from, to));
+  if (p.directed) append(p.find_out(to, from));
+}
+
+// Sets of interchangeable branches: per node c, the trees of two or more
+// nodes hanging off c by a single link from their root (no other link to c
+// or to the rest of the pattern) that are alike as labelled rooted trees
+// (node labels, self links, link labels and directions, the link to c
+// included). Any two of a set swap, whole, by an automorphism of the
+// pattern. Returns the roots of each set of two or more.
+std::vector<std::vector<std::uint32_t>> branch_sets(const Flat_graph& p,
+                                                    const std::vector<std::vector<std::uint32_t>>& next_to) {
+  const auto n = static_cast<std::uint32_t>(p.size());
+  // Two alike branches of c leave c and at least one more node: each is
+  // at most (n - 1) / 2 nodes.
+  const std::size_t largest = (n - 1) / 2;
+  std::map<std::vector<std::int64_t>, std::int64_t> tree_ids;  // rooted trees, by code
+  std::vector<std::uint32_t> parent(n, 0);
+  std::vector<std::uint32_t> seen(n, 0);  // the stamp of the walk that reached the node
+  std::uint32_t stamp = 0;
+  std::vector<std::int64_t> tree_of(n, 0);
+  std::vector<std::uint32_t> tree;
+  std::vector<std::vector<std::uint32_t>> sets;
+  for (std::uint32_t c = 0; c < n; ++c) {
+    if (next_to[c].size() < 2 || largest < 2) continue;
+    // The branches of c (each with its nodes, parents first); branches
+    // alike have as many nodes, so only those of a size shared are coded
+    // (a chain's every node has two branches, of different sizes but one).
+    std::vector<std::vector<std::uint32_t>> branches;
+    for (const std::uint32_t root : next_to[c]) {
+      if (next_to[root].size() < 2) continue;  // a leaf: a twin of its alike leaves
+      // The nodes reached from the root without passing c, parents first;
+      // given up on a cycle, another link to c, or too many nodes.
+      ++stamp;
+      tree.assign(1, root);
+      seen[root] = stamp;
+      parent[root] = c;
+      bool branch = true;
+      for (std::size_t at = 0; at < tree.size() && branch; ++at) {
+        const std::uint32_t x = tree[at];
+        for (const std::uint32_t y : next_to[x]) {
+          if (y == parent[x]) continue;
+          if (y == c || seen[y] == stamp || tree.size() == largest) {
+            branch = false;
+            break;
+          }
+          seen[y] = stamp;
+          parent[y] = x;
+          tree.push_back(y);
+        }
+      }
+      if (branch) branches.push_back(tree);
+    }
+    std::map<std::size_t, std::size_t> of_size;
+    for (const std::vector<std::uint32_t>& nodes : branches) ++of_size[nodes.size()];
+    std::map<std::vector<std::int64_t>, std::vector<std::uint32_t>> alike;
+    for (const std::vector<std::uint32_t>& nodes : branches) {
+      if (of_size[nodes.size()] < 2) continue;
+      const std::uint32_t root = nodes[0];
+      // Codes, children first: label, self links, then the children's
+      // (link, tree) codes in order.
+      for (std::size_t at = nodes.size(); at-- > 0;) {
+        const std::uint32_t x = nodes[at];
+        std::vector<std::vector<std::int64_t>> children;
+        for (const std::uint32_t y : next_to[x]) {
+          if (y == parent[x]) continue;
+          std::vector<std::int64_t> child;
+          append_link_code(p, x, y, child);
+          child.push_back(tree_of[y]);
+          children.push_back(std::move(child));
+        }
+        std::sort(children.begin(), children.end());
+        std::vector<std::int64_t> code = {p.label[x], p.self_at[x + 1] - p.self_at[x]};
+        for (std::uint32_t k = p.self_at[x]; k < p.self_at[x + 1]; ++k) code.push_back(p.self_labels[k]);
+        for (const std::vector<std::int64_t>& child : children) {
+          code.push_back(-2);
+          code.insert(code.end(), child.begin(), child.end());
+        }
+        tree_of[x] = tree_ids.emplace(std::move(code), static_cast<std::int64_t>(tree_ids.size())).first->second;
+      }
+      std::vector<std::int64_t> key;
+      append_link_code(p, c, root, key);
+      key.push_back(tree_of[root]);
+      alike[key].push_back(root);
+    }
+    for (auto& [key, roots] : alike) {
+      if (roots.size() >= 2) sets.push_back(std::move(roots));
+    }
+  }
+  return sets;
+}
+
 }  // namespace
 
 void Match_plan::build(const Flat_graph& pattern, const std::vector<std::size_t>& frequency) {
@@ -486,6 +589,28 @@ void Match_plan::build(const Flat_graph& pattern, const std::vector<std::size_t>
     if (last != last_of_class.end()) step.after = last->second;
     last_of_class[twin_of[order[k]]] = static_cast<int>(k);
     steps_.push_back(std::move(step));
+  }
+
+  // The roots of interchangeable branches are mapped to ascending graph
+  // nodes too: any map can be reordered so by swapping whole branches.
+  // Swaps of branches of one node move no root of another node's set that
+  // is not inside those branches, and a twin is never such a root (a twin
+  // has its twin's neighbours, a root's children link to it alone), so
+  // every map still has a reordering that meets all these orders at once
+  // (outer sets first, then inner ones, then twins). A root in a twin
+  // class or out of the core leaves its set unordered.
+  std::vector<std::size_t> class_size(n, 0);
+  for (std::uint32_t v = 0; v < n; ++v) ++class_size[twin_of[v]];
+  for (std::vector<std::uint32_t>& roots : branch_sets(p, next_to)) {
+    if (std::any_of(roots.begin(), roots.end(), [&](std::uint32_t r) {
+          return step_of[r] < 0 || class_size[twin_of[r]] > 1 || steps_[static_cast<std::size_t>(step_of[r])].after >= 0;
+        })) {
+      continue;
+    }
+    std::sort(roots.begin(), roots.end(), [&](std::uint32_t a, std::uint32_t b) { return step_of[a] < step_of[b]; });
+    for (std::size_t i = 1; i < roots.size(); ++i) {
+      steps_[static_cast<std::size_t>(step_of[roots[i]])].after = static_cast<int>(step_of[roots[i - 1]]);
+    }
   }
 
   // Deferred nodes alike (label, self links, neighbourhood, links to the

@@ -25,7 +25,11 @@
 //   leaves meets a hub of 1,000 in one pass over the hub's neighbours,
 //   found or not.
 // Twins that stay in the core are mapped to ascending graph nodes only, as
-// any map can be reordered so.
+// any map can be reordered so. So are the roots of interchangeable branches:
+// trees of two or more nodes hanging off one node by a link from their root
+// alone, alike as labelled rooted trees (a star of 12 branches a-c meets a
+// hub of 300 a's, 11 of them with a c, in increasing sequences of the 11,
+// not their orderings). A map found is a map all the same, only not any map.
 //
 // A budget bounds the steps (candidates looked at) one graph may take; when
 // it runs out, the answer is `undetermined`, never a guess.
@@ -77,7 +81,7 @@ class Match_plan {
   struct Step {
     std::uint32_t node = 0;  // the pattern node
     std::vector<Link_check> links;  // to nodes mapped before
-    int after = -1;  // the step of a twin whose image this one's must exceed
+    int after = -1;  // the step of a twin (or alike branch's root) whose image this one's must exceed
   };
   struct Deferred_group {
     std::uint32_t node = 0;  // one of the group's nodes (all alike)
