@@ -68,50 +68,6 @@ std::vector<std::uint32_t> reversed_order(std::size_t n) {
   return order;
 }
 
-bool is_map(const Labelled_graph& graph, const Labelled_graph& pattern, const std::vector<std::uint32_t>& map,
-            bool directed) {
-  std::set<std::tuple<std::uint32_t, std::uint32_t, std::string>> present;
-  for (const Labelled_link& link : graph.links) {
-    present.insert({link.from, link.to, link.label});
-    if (!directed) present.insert({link.to, link.from, link.label});
-  }
-  if (std::set<std::uint32_t>(map.begin(), map.end()).size() != map.size()) return false;
-  for (std::size_t v = 0; v < map.size(); ++v) {
-    if (map[v] >= graph.nodes.size() || graph.nodes[map[v]] != pattern.nodes[v]) return false;
-  }
-  for (const Labelled_link& link : pattern.links) {
-    if (present.count({map[link.from], map[link.to], link.label}) == 0) return false;
-  }
-  return true;
-}
-
-// Match_plan::find of `pattern` in `graph` (a map it reports must hold).
-bool found(const Labelled_graph& graph, const Labelled_graph& pattern, bool directed, const std::string& where) {
-  Label_ids ids;
-  for (const std::string& name : graph.nodes) ids.node(name);
-  for (const Labelled_link& link : graph.links) ids.link(link.label);
-  for (const std::string& name : pattern.nodes) ids.node(name);
-  for (const Labelled_link& link : pattern.links) ids.link(link.label);
-  const Flat_graph target = flat_graph_of(graph, ids, directed);
-  std::vector<int> labels;
-  for (const std::string& name : pattern.nodes) labels.push_back(ids.find_node(name));
-  std::vector<Id_link> links;
-  for (const Labelled_link& link : pattern.links) links.push_back({link.from, link.to, ids.find_link(link.label)});
-  const Match_plan plan(Flat_graph(labels, links, directed), [](int) { return std::size_t{1}; });
-  std::vector<std::uint32_t> map(pattern.nodes.size());
-  const bool holds = plan.may_hold(target) && plan.find(target, 0, map.data()) == Containment::present;
-  if (holds) {
-    EXPECT_TRUE(is_map(graph, pattern, map, directed)) << where;
-  }
-  return holds;
-}
-
-bool vf2(const Labelled_graph& graph, const Labelled_graph& pattern, bool directed) {
-  std::vector<Pattern_link> links;
-  for (const Labelled_link& link : pattern.links) links.push_back({link.from + 1, link.to + 1, 0, link.label});
-  return vf2_holds(graph, pattern.nodes, links, directed);
-}
-
 // The failing shape: a centre "b" with `branches` branches b-x-a-y-c; a hub
 // "b" with `leaves` a-leaves, every `spread`-th of them (`with_c` in all)
 // with a c beyond it.
@@ -135,8 +91,8 @@ TEST(BranchMatching, StarOfLongBranchesAgainstHubOneBranchShort) {
       }
       ASSERT_EQ(placed, with_c);
       const std::string where = (directed ? "directed, " : "undirected, ") + std::to_string(with_c) + " with c";
-      EXPECT_EQ(found(g.graph, p.graph, directed, where), with_c == 12) << where;
-      EXPECT_EQ(found(renumbered(g.graph, reversed_order(g.graph.nodes.size())), p.graph, directed, where),
+      EXPECT_EQ(plan_finds(g.graph, p.graph, directed, where), with_c == 12) << where;
+      EXPECT_EQ(plan_finds(renumbered(g.graph, reversed_order(g.graph.nodes.size())), p.graph, directed, where),
                 with_c == 12)
           << where << ", numbered backwards";
     }
@@ -213,8 +169,8 @@ TEST(BranchMatching, AlikeAndLookalikeBranchesAgainstVf2) {
         const Labelled_graph graph = backwards ? renumbered(g.graph, reversed_order(g.graph.nodes.size())) : g.graph;
         const std::string where = std::string(c.name) + (directed ? ", directed" : ", undirected") +
                                   (backwards ? ", numbered backwards" : "");
-        const bool expected = vf2(graph, p.graph, directed);
-        EXPECT_EQ(found(graph, p.graph, directed, where), expected) << where;
+        const bool expected = vf2_holds(graph, p.graph, directed);
+        EXPECT_EQ(plan_finds(graph, p.graph, directed, where), expected) << where;
         EXPECT_EQ(expected, c.holds) << where;
       }
     }
@@ -247,8 +203,8 @@ TEST(BranchMatching, BranchesLinkedToTheRestAreNotOrdered) {
         const Labelled_graph graph =
             backwards ? renumbered(p.graph, reversed_order(p.graph.nodes.size())) : p.graph;
         const std::string where = kind + (directed ? ", directed" : ", undirected") + (backwards ? ", backwards" : "");
-        EXPECT_TRUE(vf2(graph, p.graph, directed)) << where;
-        EXPECT_TRUE(found(graph, p.graph, directed, where)) << where;
+        EXPECT_TRUE(vf2_holds(graph, p.graph, directed)) << where;
+        EXPECT_TRUE(plan_finds(graph, p.graph, directed, where)) << where;
       }
     }
   }
@@ -298,8 +254,8 @@ TEST(BranchMatching, RandomBranchesAgainstVf2) {
       std::shuffle(order.begin(), order.end(), random);
       const Labelled_graph graph = renumbered(g.graph, order);
       const std::string where = "round " + std::to_string(round) + (directed ? ", directed" : ", undirected");
-      const bool expected = vf2(graph, p.graph, directed);
-      EXPECT_EQ(found(graph, p.graph, directed, where), expected) << where;
+      const bool expected = vf2_holds(graph, p.graph, directed);
+      EXPECT_EQ(plan_finds(graph, p.graph, directed, where), expected) << where;
       holding += expected ? 1 : 0;
       ++total;
     }

@@ -38,53 +38,12 @@ struct Sketch {
   }
 };
 
-Pattern pattern_of(const Labelled_graph& graph) {
-  Pattern pattern;
-  pattern.nodes = graph.nodes;
-  for (const Labelled_link& link : graph.links) pattern.links.push_back({link.from + 1, link.to + 1, 0, link.label});
-  return pattern;
-}
-
-// Whether `map` takes `pattern` into `graph`: injective, labels kept, every
-// link of the pattern a link of the graph with its label.
-bool is_map(const Labelled_graph& graph, const Labelled_graph& pattern, const std::vector<std::uint32_t>& map,
-            bool directed) {
-  std::set<std::tuple<std::uint32_t, std::uint32_t, std::string>> present;
-  for (const Labelled_link& link : graph.links) {
-    present.insert({link.from, link.to, link.label});
-    if (!directed) present.insert({link.to, link.from, link.label});
-  }
-  if (std::set<std::uint32_t>(map.begin(), map.end()).size() != map.size()) return false;
-  for (std::size_t v = 0; v < map.size(); ++v) {
-    if (map[v] >= graph.nodes.size() || graph.nodes[map[v]] != pattern.nodes[v]) return false;
-  }
-  for (const Labelled_link& link : pattern.links) {
-    if (present.count({map[link.from], map[link.to], link.label}) == 0) return false;
-  }
-  return true;
-}
-
 // Match_plan::find of `pattern` in `graph` against VF2; the map it reports
 // must hold. Returns the answer.
 bool check_against_vf2(const Labelled_graph& graph, const Labelled_graph& pattern, bool directed,
                        const std::string& where) {
-  Label_ids ids;
-  for (const std::string& name : graph.nodes) ids.node(name);
-  for (const Labelled_link& link : graph.links) ids.link(link.label);
-  const Flat_graph target = flat_graph_of(graph, ids, directed);
-  std::vector<int> labels;
-  for (const std::string& name : pattern.nodes) labels.push_back(ids.find_node(name));
-  std::vector<Id_link> links;
-  for (const Labelled_link& link : pattern.links) links.push_back({link.from, link.to, ids.find_link(link.label)});
-  const Match_plan plan(Flat_graph(labels, links, directed), [](int) { return std::size_t{1}; });
-  const Pattern as_pattern = pattern_of(pattern);
-  const bool expected = vf2_holds(graph, as_pattern.nodes, as_pattern.links, directed);
-  std::vector<std::uint32_t> map(pattern.nodes.size());
-  const bool found = plan.may_hold(target) && plan.find(target, 0, map.data()) == Containment::present;
-  EXPECT_EQ(found, expected) << where;
-  if (found) {
-    EXPECT_TRUE(is_map(graph, pattern, map, directed)) << where;
-  }
+  const bool found = plan_finds(graph, pattern, directed, where);
+  EXPECT_EQ(found, vf2_holds(graph, pattern, directed)) << where;
   return found;
 }
 

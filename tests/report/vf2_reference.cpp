@@ -1,8 +1,15 @@
 #include "vf2_reference.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <map>
+#include <set>
+#include <tuple>
 #include <utility>
+
+#include "report/exact_support.h"
+#include "report/subgraph_matcher.h"
 
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/vf2_sub_graph_iso.hpp>
@@ -84,6 +91,56 @@ bool vf2_holds(const Labelled_graph& graph, const std::vector<std::string>& node
   if (nodes.size() > graph.nodes.size()) return false;
   return directed ? holds_as<Directed_graph>(graph, nodes, links, true)
                   : holds_as<Undirected_graph>(graph, nodes, links, false);
+}
+
+bool vf2_holds(const Labelled_graph& graph, const Labelled_graph& pattern, bool directed) {
+  std::vector<Pattern_link> links;
+  for (const Labelled_link& link : pattern.links) links.push_back({link.from + 1, link.to + 1, 0, link.label});
+  return vf2_holds(graph, pattern.nodes, links, directed);
+}
+
+Pattern pattern_of(const Labelled_graph& graph) {
+  Pattern pattern;
+  pattern.nodes = graph.nodes;
+  for (const Labelled_link& link : graph.links) pattern.links.push_back({link.from + 1, link.to + 1, 0, link.label});
+  return pattern;
+}
+
+bool is_map(const Labelled_graph& graph, const Labelled_graph& pattern, const std::vector<std::uint32_t>& map,
+            bool directed) {
+  std::set<std::tuple<std::uint32_t, std::uint32_t, std::string>> present;
+  for (const Labelled_link& link : graph.links) {
+    present.insert({link.from, link.to, link.label});
+    if (!directed) present.insert({link.to, link.from, link.label});
+  }
+  if (std::set<std::uint32_t>(map.begin(), map.end()).size() != map.size()) return false;
+  for (std::size_t v = 0; v < map.size(); ++v) {
+    if (map[v] >= graph.nodes.size() || graph.nodes[map[v]] != pattern.nodes[v]) return false;
+  }
+  for (const Labelled_link& link : pattern.links) {
+    if (present.count({map[link.from], map[link.to], link.label}) == 0) return false;
+  }
+  return true;
+}
+
+bool plan_finds(const Labelled_graph& graph, const Labelled_graph& pattern, bool directed, const std::string& where) {
+  Label_ids ids;
+  for (const std::string& name : graph.nodes) ids.node(name);
+  for (const Labelled_link& link : graph.links) ids.link(link.label);
+  for (const std::string& name : pattern.nodes) ids.node(name);
+  for (const Labelled_link& link : pattern.links) ids.link(link.label);
+  const Flat_graph target = flat_graph_of(graph, ids, directed);
+  std::vector<int> labels;
+  for (const std::string& name : pattern.nodes) labels.push_back(ids.find_node(name));
+  std::vector<Id_link> links;
+  for (const Labelled_link& link : pattern.links) links.push_back({link.from, link.to, ids.find_link(link.label)});
+  const Match_plan plan(Flat_graph(labels, links, directed), [](int) { return std::size_t{1}; });
+  std::vector<std::uint32_t> map(pattern.nodes.size());
+  const bool holds = plan.may_hold(target) && plan.find(target, 0, map.data()) == Containment::present;
+  if (holds) {
+    EXPECT_TRUE(is_map(graph, pattern, map, directed)) << where;
+  }
+  return holds;
 }
 
 }  // namespace murex::report::test
